@@ -1,0 +1,50 @@
+// The bounded reader every decoder reads its file through: a stdio stream with
+// the decoders' 16,384-byte buffer that knows the file's length, so that no
+// header field can send a read past the end unnoticed.  Every read either
+// delivers all the bytes asked for and returns TRUE, or returns FALSE and
+// leaves the destination as it was for the bytes it could not read.  Where a
+// format's own rules say what bytes past the end read as (PCX), the decoder
+// does that itself on top of ReadStreamAvail.
+#pragma once
+
+#include <cstdio>
+
+#include "pmvx/types.h"
+
+typedef struct _DECSTREAM {
+  FILE* pf;
+  char* pbBuffer;  // stdio buffer, DECODER_STREAM_BUFFER bytes
+  ULONG cbFile;    // the file's length in bytes
+} DECSTREAM, *PDECSTREAM;
+
+// Opens the file for binary reading with the decoders' buffer; FALSE when it
+// cannot be opened (or is not a regular file) and then nothing is held.
+BOOL OpenStream(PDECSTREAM pds, PCSZ pszFileName);
+// Closes the file and frees the buffer; safe on a stream that failed to open.
+void CloseStream(PDECSTREAM pds);
+
+ULONG TellStream(PDECSTREAM pds);
+// FALSE when the position lies past the end of the file.
+BOOL SeekStream(PDECSTREAM pds, ULONG ulOffset);
+ULONG RemainingStream(PDECSTREAM pds);
+
+BOOL ReadStream(PDECSTREAM pds, void* pv, ULONG cb);
+// Reads up to cb bytes and returns how many were read.
+ULONG ReadStreamAvail(PDECSTREAM pds, void* pv, ULONG cb);
+BOOL SkipStream(PDECSTREAM pds, ULONG cb);
+BOOL ReadU8(PDECSTREAM pds, BYTE* pb);
+BOOL ReadU16LE(PDECSTREAM pds, USHORT* pus);
+BOOL ReadU32LE(PDECSTREAM pds, ULONG* pul);
+BOOL ReadU16BE(PDECSTREAM pds, USHORT* pus);
+BOOL ReadU32BE(PDECSTREAM pds, ULONG* pul);
+
+// Little-endian field access inside a buffer already read; the caller has
+// checked the buffer's length.
+inline USHORT GetU16LE(const BYTE* pb) { return (USHORT)(pb[0] | (pb[1] << 8)); }
+inline ULONG GetU32LE(const BYTE* pb) {
+  return (ULONG)pb[0] | ((ULONG)pb[1] << 8) | ((ULONG)pb[2] << 16) | ((ULONG)pb[3] << 24);
+}
+inline USHORT GetU16BE(const BYTE* pb) { return (USHORT)((pb[0] << 8) | pb[1]); }
+inline ULONG GetU32BE(const BYTE* pb) {
+  return ((ULONG)pb[0] << 24) | ((ULONG)pb[1] << 16) | ((ULONG)pb[2] << 8) | (ULONG)pb[3];
+}

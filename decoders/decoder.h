@@ -1,0 +1,76 @@
+// The contract between the work thread and the image decoders: the IMAGEINFO
+// record that carries a request in and the decoded image out, the five decoder
+// entries, the stop poll, and the small bitmap and file-list functions that
+// the rest of the program shares.  The decoders themselves live one family per
+// folder beside this file.
+#pragma once
+
+#include "pmvx/gpi.h"
+#include "pmvx/win.h"
+
+// A full Linux path fits; the description of the original sized this at 260.
+#define CCHMAXPATHNAME 4096
+
+typedef struct _IMAGEINFO {
+  USHORT cb;
+  CHAR szFileName[CCHMAXPATHNAME];
+  ULONG ulExportFormat;
+  BOOL fPaletteMgr;
+  BOOL fHighQuality;
+  USHORT usDisplayBitCount;
+  LONG lBackgroundRGB;
+  CHAR szType[32];
+  ULONG cx;
+  ULONG cy;
+  ULONG ulColors;
+  USHORT cBitCount;
+  USHORT cPlanes;
+  HDC hdc;
+  HPS hps;
+  HPAL hpal;
+  HBITMAP hbm;
+  USHORT usStatus;
+} IMAGEINFO, *PIMAGEINFO;
+
+// Every decoder has this entry; it runs on the work thread only.
+typedef USHORT (*PFNDECODER)(HWND hwndObject, PIMAGEINFO piis);
+
+USHORT LoadGIFFile(HWND hwndObject, PIMAGEINFO piis);
+USHORT LoadBMPFile(HWND hwndObject, PIMAGEINFO piis);
+USHORT LoadPCXFile(HWND hwndObject, PIMAGEINFO piis);
+USHORT LoadTIFFFile(HWND hwndObject, PIMAGEINFO piis);
+USHORT LoadJPEGFile(HWND hwndObject, PIMAGEINFO piis);
+
+// Message bases and stop statuses of the decoders.
+#define GIF_MSG_BASE 9400
+#define PCX_MSG_BASE 9450
+#define BMP_MSG_BASE 9500
+#define TIFF_MSG_BASE 9550
+#define JPEG_MSG_BASE 9600
+#define GIF_STOP_STATUS 21
+#define BMP_STOP_STATUS 15
+#define PCX_STOP_STATUS 16
+#define TIFF_STOP_STATUS 20
+#define JPEG_STOP_STATUS 13
+
+// Size of the stdio buffer every decoder gives its stream, and the largest
+// band of rows a decoder hands to GpiSetBitmapBits at once.
+#define DECODER_STREAM_BUFFER 16384
+#define DECODER_MAX_BAND_BYTES 49152
+
+// The stop poll: TRUE when a message numbered WM_USER or above waits for the
+// object window.  The message stays queued.
+BOOL StopRequested(HAB hab, HWND hwndObject);
+
+// Shared bitmap helpers.
+BOOL CreateBitmap(HAB hab, PHDC phdc, PHPS phps, PHBITMAP phbm, ULONG cx, ULONG cy, PUSHORT pcBitCount,
+                  HWND hwndError);
+BOOL CreateDupSystemPalette(HAB hab, HWND hwndError, PHPAL phpal);
+BOOL CreateDupPalette(HAB hab, PHPAL phpalNew, HPS hps, HPAL hpal);
+BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm);
+
+// The request's file list: FILELIST_SLOTS pointer slots, each used one owning
+// a heap copy of a full path; the list ends at the first empty slot.
+#define FILELIST_SLOTS 1024
+BOOL AllocFileList(char*** pppszFiles);
+BOOL FreeFileList(char*** pppszFiles);

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, the Debian packages that building, running and
+# testing PM Vexa need; does nothing when they are all present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev
+  libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libpng-dev libcups2-dev
+  libsimpleini-dev
+  libgtest-dev googletest
+  fonts-urw-base35 fonts-dejavu-core
+  # fixture and oracle tools used by the tests and the fixture generator
+  imagemagick netpbm libtiff-tools libjpeg-turbo-progs
+  # screenshots and the fuzz targets
+  xvfb xauth clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  [[ $p == \#* ]] && continue
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
