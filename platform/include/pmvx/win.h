@@ -164,3 +164,13 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
                      PVOID pPresParams);
 BOOL WinDestroyWindow(HWND hwnd);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// --- resources ------------------------------------------------------------------
+// The program hands its resources (string table, dialog templates, menus,
+// accelerator tables, help tables, pointers) to the platform once at start-up
+// with explicit calls; nothing registers itself from a static initialiser.
+typedef struct _STRINGRESOURCE {
+  ULONG id;
+  PCSZ pszText;  // UTF-8
+} STRINGRESOURCE, *PSTRINGRESOURCE;
+void WinSetStringResources(const STRINGRESOURCE* pstr, ULONG cstr);

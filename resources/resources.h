@@ -1,0 +1,13 @@
+// The program's resources: the string table (ids 9000 to 9917) and the dialog
+// templates, menus, accelerator tables, help tables and pointers, all as C++
+// data, handed to the platform by RegisterProgramResources.
+#pragma once
+
+#include "pmvx/win.h"
+
+extern const STRINGRESOURCE aStringTable[];
+extern const ULONG cStringTable;
+
+// Hands every resource of the program to the platform; the program's start-up,
+// the batch tool and the tests call it once before they create windows.
+void RegisterProgramResources(void);
