@@ -155,6 +155,21 @@ typedef struct _BITMAPINFO2 {
 // The 64 bytes of a BITMAPINFOHEADER2 as stored in files and as cbFix counts them.
 #define BITMAPINFOHEADER2_SIZE 64
 
+// The in-memory form of a bitmap file's header: the 14-byte file header
+// (type, size, hotspot, offset of the bits) followed by the 64-byte info header.
+typedef struct _BITMAPFILEHEADER2 {
+  USHORT usType;
+  ULONG cbSize;
+  SHORT xHotspot;
+  SHORT yHotspot;
+  ULONG offBits;
+  BITMAPINFOHEADER2 bmp2;
+} BITMAPFILEHEADER2, *PBITMAPFILEHEADER2;
+
+// The 14 bytes of a bitmap file header and the 78 of a whole BITMAPFILEHEADER2 in a file.
+#define BITMAPFILEHEADER_SIZE 14
+#define BITMAPFILEHEADER2_SIZE 78
+
 // ulCompression
 #define BCA_UNCOMP 0L
 #define BCA_RLE8 1L
