@@ -1,0 +1,9 @@
+// Hands the program's resources to the platform.  Each module with resources
+// of its own (dialog templates, menus, accelerator tables, help tables) adds
+// one call below; RegisterProgramResources runs them all, once, before the
+// first window is made.
+#include "resources/resources.h"
+
+void RegisterProgramResources(void) {
+  WinSetStringResources(aStringTable, cStringTable);
+}
