@@ -1,0 +1,22 @@
+// Internal queries and settings of the graphics services for tests and views:
+// how many objects of a kind are alive, and the display's emulated format.
+// Self-contained, so tests can include it as "platform/gpi/diagnostics.h".
+#pragma once
+
+#include "pmvx/types.h"
+
+#define GPI_KIND_DC 1
+#define GPI_KIND_PS 2
+#define GPI_KIND_BITMAP 3
+#define GPI_KIND_PALETTE 4
+#define GPI_KIND_REGION 5
+
+// Live handles of one kind (GPI_KIND_...).
+ULONG gpi_live_objects(ULONG ulKind);
+
+// Makes the display act as one of cBitCount bits (24, 8 or 4); 0 returns to
+// what PMVX_DISPLAY_BITS says.
+void gpi_override_display_bits(USHORT cBitCount);
+
+// The screen size that DevQueryCaps reports (the view sets it).
+void gpi_set_display_size(LONG cx, LONG cy);
