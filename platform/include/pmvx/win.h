@@ -48,6 +48,28 @@ typedef struct _ERRINFO {
   ULONG offBinaryData;
 } ERRINFO, *PERRINFO;
 
+// Error ids of the platform (the low 16 bits); the severity goes on top.
+#define PMERR_INVALID_HWND 0x1001
+#define PMERR_INVALID_HMQ 0x1002
+#define PMERR_NO_MSG_QUEUE 0x1003
+#define PMERR_INVALID_PARAMETER 0x1004
+#define PMERR_RESOURCE_NOT_FOUND 0x1005
+#define PMERR_INVALID_CLASS 0x1006
+#define PMERR_WINDOW_NOT_LOCKED 0x1007
+#define PMERR_QUEUE_FULL 0x1008
+#define PMERR_INVALID_HPS 0x2001
+#define PMERR_INVALID_HDC 0x2002
+#define PMERR_INVALID_HBITMAP 0x2003
+#define PMERR_INVALID_HPAL 0x2004
+#define PMERR_INSUFFICIENT_MEMORY 0x2005
+#define PMERR_BITMAP_TOO_LARGE 0x2006
+#define PMERR_INCOMPATIBLE_BITMAP 0x2007
+#define PMERR_BITMAP_IN_USE 0x2008
+#define PMERR_INVALID_SCAN_START 0x2009
+#define PMERR_INV_BITMAP_FORMAT 0x200a
+#define PMERR_FONT_NOT_FOUND 0x200b
+#define PMERR_INVALID_REGION 0x200c
+
 ERRORID WinGetLastError(HAB hab);
 PERRINFO WinGetErrorInfo(HAB hab);
 BOOL WinFreeErrorInfo(PERRINFO perrinfo);
@@ -174,3 +196,224 @@ typedef struct _STRINGRESOURCE {
   PCSZ pszText;  // UTF-8
 } STRINGRESOURCE, *PSTRINGRESOURCE;
 void WinSetStringResources(const STRINGRESOURCE* pstr, ULONG cstr);
+
+// --- window styles ------------------------------------------------------------------
+#define WS_VISIBLE 0x80000000L
+#define WS_DISABLED 0x40000000L
+#define WS_CLIPCHILDREN 0x20000000L
+#define WS_CLIPSIBLINGS 0x10000000L
+#define WS_PARENTCLIP 0x08000000L
+#define WS_SAVEBITS 0x04000000L
+#define WS_SYNCPAINT 0x02000000L
+#define WS_MINIMIZED 0x01000000L
+#define WS_MAXIMIZED 0x00800000L
+#define WS_ANIMATE 0x00400000L
+#define WS_GROUP 0x00010000L
+#define WS_TABSTOP 0x00020000L
+#define WS_MULTISELECT 0x00040000L
+
+// Creation record: mp2 of WM_CREATE.
+typedef struct _CREATESTRUCT {
+  PVOID pPresParams;
+  PVOID pCtlData;
+  ULONG id;
+  HWND hwndInsertBehind;
+  HWND hwndOwner;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  ULONG flStyle;
+  PCSZ pszText;
+  PCSZ pszClass;
+  HWND hwndParent;
+} CREATESTRUCT, *PCREATESTRUCT;
+
+// Window parameters: mp1 of WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS.
+#define WPM_TEXT 0x0001
+#define WPM_CTLDATA 0x0002
+#define WPM_PRESPARAMS 0x0004
+#define WPM_CCHTEXT 0x0008
+typedef struct _WNDPARAMS {
+  ULONG fsStatus;
+  ULONG cchText;
+  PSZ pszText;
+  ULONG cbPresParams;
+  PVOID pPresParams;
+  ULONG cbCtlData;
+  PVOID pCtlData;
+} WNDPARAMS, *PWNDPARAMS;
+
+#define WM_ERASEBACKGROUND 0x004f
+
+// Window words.  Every window has room for QWL_USER (a ULONG or a pointer at
+// offset 0) and one more pointer, besides the words its class asks for.
+#define QWL_USER 0
+#define QWS_ID (-1)
+#define QWL_STYLE (-2)
+#define QWP_PFNWP (-3)
+#define QWL_HMQ (-4)
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);
+ULONG WinQueryWindowULong(HWND hwnd, LONG index);
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us);
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
+BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask);
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+BOOL WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch);
+BOOL WinIsWindow(HAB hab, HWND hwnd);
+
+// The window tree.
+#define QW_NEXT 0
+#define QW_PREV 1
+#define QW_TOP 2
+#define QW_BOTTOM 3
+#define QW_OWNER 4
+#define QW_PARENT 5
+#define QW_NEXTTOP 6
+#define QW_PREVTOP 7
+#define QW_FRAMEOWNER 8
+HWND WinQueryWindow(HWND hwnd, LONG cmd);
+HWND WinWindowFromID(HWND hwndParent, ULONG id);
+BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid);
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
+BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
+BOOL WinIsChild(HWND hwnd, HWND hwndParent);
+
+// Queues beyond the core.
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
+HMQ WinQueueFromID(HAB hab, PID pid, TID tid);
+BOOL WinInSendMsg(HAB hab);
+ULONG WinGetCurrentTime(HAB hab);
+
+// A mutex semaphore request that answers messages sent to the calling
+// thread's windows while it waits (see pmvx/dos.h for the rest).
+APIRET WinRequestMutexSem(HMTX hmtx, ULONG ulTimeout);
+
+// --- positions, texts, visibility -------------------------------------------------------
+typedef struct _SWP {
+  ULONG fl;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  HWND hwndInsertBehind;
+  HWND hwnd;
+  ULONG ulReserved1;
+  ULONG ulReserved2;
+} SWP, *PSWP;
+#define SWP_SIZE 0x0001
+#define SWP_MOVE 0x0002
+#define SWP_ZORDER 0x0004
+#define SWP_SHOW 0x0008
+#define SWP_HIDE 0x0010
+#define SWP_NOREDRAW 0x0020
+#define SWP_NOADJUST 0x0040
+#define SWP_ACTIVATE 0x0080
+#define SWP_DEACTIVATE 0x0100
+#define SWP_MINIMIZE 0x0400
+#define SWP_MAXIMIZE 0x0800
+#define SWP_RESTORE 0x1000
+typedef char* PCH;
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer);
+LONG WinQueryWindowTextLength(HWND hwnd);
+BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+BOOL WinIsWindowVisible(HWND hwnd);
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL WinIsWindowEnabled(HWND hwnd);
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
+BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
+BOOL WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
+// The part of the window that waits for painting, or that the current
+// WM_PAINT paints; FALSE when there is none.
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+BOOL WinUpdateWindow(HWND hwnd);
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
+HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren);
+
+// --- timers -------------------------------------------------------------------------------
+// WM_TIMER: mp1 low word the timer id.  Ids from 1 to 65535 per window.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
+// --- system commands ------------------------------------------------------------------------
+#define SC_SIZE 0x8000
+#define SC_MOVE 0x8001
+#define SC_MINIMIZE 0x8002
+#define SC_MAXIMIZE 0x8003
+#define SC_CLOSE 0x8004
+#define SC_RESTORE 0x8008
+#define SC_APPMENU 0x8009
+#define SC_SYSMENU 0x800a
+#define SC_TASKMANAGER 0x8011
+
+// WM_COMMAND sources (mp2 low word).
+#define CMDSRC_PUSHBUTTON 1
+#define CMDSRC_MENU 2
+#define CMDSRC_ACCELERATOR 3
+#define CMDSRC_FONTDLG 4
+#define CMDSRC_FILEDLG 5
+#define CMDSRC_OTHER 0
+
+// --- frames -------------------------------------------------------------------------------
+#define FCF_TITLEBAR 0x00000001L
+#define FCF_SYSMENU 0x00000002L
+#define FCF_MENU 0x00000004L
+#define FCF_SIZEBORDER 0x00000008L
+#define FCF_MINBUTTON 0x00000010L
+#define FCF_MAXBUTTON 0x00000020L
+#define FCF_MINMAX (FCF_MINBUTTON | FCF_MAXBUTTON)
+#define FCF_VERTSCROLL 0x00000040L
+#define FCF_HORZSCROLL 0x00000080L
+#define FCF_DLGBORDER 0x00000100L
+#define FCF_BORDER 0x00000200L
+#define FCF_SHELLPOSITION 0x00000400L
+#define FCF_TASKLIST 0x00000800L
+#define FCF_NOBYTEALIGN 0x00001000L
+#define FCF_NOMOVEWITHOWNER 0x00002000L
+#define FCF_ICON 0x00004000L
+#define FCF_ACCELTABLE 0x00008000L
+#define FCF_SYSMODAL 0x00010000L
+#define FCF_SCREENALIGN 0x00020000L
+#define FCF_MOUSEALIGN 0x00040000L
+#define FCF_HIDEBUTTON 0x01000000L
+#define FCF_HIDEMAX 0x01000020L
+#define FCF_AUTOICON 0x40000000L
+#define FCF_STANDARD 0x0000CC3FL
+
+// Frame control ids.
+#define FID_SYSMENU 0x8002
+#define FID_TITLEBAR 0x8003
+#define FID_MINMAX 0x8004
+#define FID_MENU 0x8005
+#define FID_VERTSCROLL 0x8006
+#define FID_HORZSCROLL 0x8007
+#define FID_CLIENT 0x8008
+
+// Frame styles (the window style of a frame or dialog window).
+#define FS_ICON 0x00000001L
+#define FS_ACCELTABLE 0x00000002L
+#define FS_SHELLPOSITION 0x00000004L
+#define FS_TASKLIST 0x00000008L
+#define FS_NOBYTEALIGN 0x00000010L
+#define FS_NOMOVEWITHOWNER 0x00000020L
+#define FS_SYSMODAL 0x00000040L
+#define FS_DLGBORDER 0x00000080L
+#define FS_BORDER 0x00000100L
+#define FS_SCREENALIGN 0x00000200L
+#define FS_MOUSEALIGN 0x00000400L
+#define FS_SIZEBORDER 0x00000800L
+#define FS_AUTOICON 0x00001000L
+#define FS_STANDARD 0x0000000FL
+
+// Frame metrics in pels, as the views draw the frame's parts.
+#define PMVX_CY_TITLEBAR 20
+#define PMVX_CY_MENU 20
+#define PMVX_CX_VSCROLL 16
+#define PMVX_CY_HSCROLL 16
+#define PMVX_CX_SIZEBORDER 4
+#define PMVX_CX_DLGBORDER 2

@@ -1,0 +1,147 @@
+// Threads: a platform id for every thread that uses the platform, threads
+// started on a stack the program supplies (pthread_attr_setstack), and the
+// wait for a thread's end, after which the program may free that stack.
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+#include "dos/threads.h"
+#include "pmvx/dos.h"
+
+namespace {
+
+struct ThreadRecord {
+  long ktid = 0;
+  bool created = false;  // started by DosCreateThread (joinable)
+  bool ended = false;
+  bool joining = false;
+  pthread_t thread{};
+};
+
+std::mutex g_threads_mutex;
+std::unordered_map<TID, ThreadRecord>& threads() {
+  static auto* m = new std::unordered_map<TID, ThreadRecord>;
+  return *m;
+}
+std::atomic<TID> g_next_tid{1};
+thread_local TID t_tid = 0;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PMVX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PMVX_ASAN 1
+#endif
+#endif
+
+// The smallest stack the platform runs a thread on; sanitizer builds need far
+// more for the same code.
+#ifdef PMVX_ASAN
+constexpr size_t kMinStack = 4u << 20;
+#else
+constexpr size_t kMinStack = 64u << 10;
+#endif
+
+struct StartBlock {
+  TID tid;
+  PFNTHREAD pfn;
+  PVOID arg;
+};
+
+void* trampoline(void* pv) {
+  StartBlock sb = *static_cast<StartBlock*>(pv);
+  delete static_cast<StartBlock*>(pv);
+  t_tid = sb.tid;
+  dos_register_thread(sb.tid, (long)syscall(SYS_gettid));
+  sb.pfn(sb.arg);
+  std::lock_guard<std::mutex> lock(g_threads_mutex);
+  threads()[sb.tid].ended = true;
+  return nullptr;
+}
+
+}  // namespace
+
+TID dos_current_tid() {
+  if (t_tid == 0) {
+    t_tid = g_next_tid.fetch_add(1);
+    dos_register_thread(t_tid, (long)syscall(SYS_gettid));
+  }
+  return t_tid;
+}
+
+void dos_register_thread(TID tid, long ktid) {
+  std::lock_guard<std::mutex> lock(g_threads_mutex);
+  threads()[tid].ktid = ktid;
+}
+
+long dos_kernel_tid(TID tid) {
+  std::lock_guard<std::mutex> lock(g_threads_mutex);
+  auto it = threads().find(tid);
+  return it == threads().end() || it->second.ended ? 0 : it->second.ktid;
+}
+
+TID DosQueryThreadId(void) { return dos_current_tid(); }
+
+APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID pArg, PVOID pStack, ULONG cbStack) {
+  if (!ptid || !pfn) return ERROR_INVALID_PARAMETER;
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return ERROR_NOT_ENOUGH_MEMORY;
+  // The stack must start on a 16-byte boundary; the end is cut to match.
+  uintptr_t lo = (reinterpret_cast<uintptr_t>(pStack) + 15) & ~(uintptr_t)15;
+  uintptr_t hi = (reinterpret_cast<uintptr_t>(pStack) + cbStack) & ~(uintptr_t)15;
+  int rc = 0;
+  if (pStack && hi > lo && hi - lo >= kMinStack && hi - lo >= (size_t)PTHREAD_STACK_MIN)
+    rc = pthread_attr_setstack(&attr, reinterpret_cast<void*>(lo), hi - lo);
+  else
+    rc = pthread_attr_setstacksize(&attr, std::max<size_t>(kMinStack, (size_t)cbStack));
+  if (rc != 0) {
+    pthread_attr_destroy(&attr);
+    return ERROR_INVALID_PARAMETER;
+  }
+  TID tid = g_next_tid.fetch_add(1);
+  auto* sb = new StartBlock{tid, pfn, pArg};
+  {
+    std::lock_guard<std::mutex> lock(g_threads_mutex);
+    threads()[tid].created = true;
+  }
+  pthread_t th;
+  rc = pthread_create(&th, &attr, trampoline, sb);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete sb;
+    std::lock_guard<std::mutex> lock(g_threads_mutex);
+    threads().erase(tid);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_threads_mutex);
+    threads()[tid].thread = th;
+  }
+  *ptid = tid;
+  return NO_ERROR;
+}
+
+APIRET DosWaitThread(PTID ptid, ULONG ulWait) {
+  if (!ptid) return ERROR_INVALID_PARAMETER;
+  pthread_t th;
+  {
+    std::lock_guard<std::mutex> lock(g_threads_mutex);
+    auto it = threads().find(*ptid);
+    if (it == threads().end() || !it->second.created) return ERROR_INVALID_THREADID;
+    if (ulWait == DCWW_NOWAIT && !it->second.ended) return ERROR_THREAD_NOT_TERMINATED;
+    if (it->second.joining || *ptid == t_tid) return ERROR_INVALID_THREADID;
+    it->second.joining = true;
+    th = it->second.thread;
+  }
+  // The join also waits until the thread no longer runs on its stack.
+  pthread_join(th, nullptr);
+  std::lock_guard<std::mutex> lock(g_threads_mutex);
+  threads().erase(*ptid);
+  return NO_ERROR;
+}

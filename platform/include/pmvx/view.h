@@ -1,0 +1,146 @@
+// The view interface: what shows the platform's windows to a person (the Qt
+// view) or to a test (the headless view).  The platform keeps the state of
+// every window, control, menu and scroll bar; a view is a table of functions
+// that the platform calls when something a person would see changes, plus
+// the standard dialogs and the event wait of the GUI thread.  Entries a view
+// leaves NULL get harmless defaults (nothing shown, the default answer).
+//
+// Threads: the platform calls the notice entries on the thread that made the
+// change, without holding any platform lock.  A view that must do its work on
+// one GUI thread hands it there with PmvxViewCallOnThread, which waits the way
+// a cross-thread WinSendMsg waits.  A view never calls window procedures from
+// its own event handlers; it only posts messages (WinPostMsg) such as
+// WM_COMMAND, WM_CHAR, WM_BUTTON1DOWN or WM_CLOSE to the windows concerned,
+// and reads state with the query calls below.
+#pragma once
+
+#include "pmvx/win.h"
+
+// What changed, for pfnWindowChanged.
+#define PMVX_CHANGED_TEXT 0x0001
+#define PMVX_CHANGED_POS 0x0002      // position, size, minimised/maximised
+#define PMVX_CHANGED_VISIBLE 0x0004
+#define PMVX_CHANGED_ENABLED 0x0008
+#define PMVX_CHANGED_STATE 0x0010    // control state: check, selection, value
+#define PMVX_CHANGED_MENU 0x0020     // a menu item's text or attributes
+#define PMVX_CHANGED_SCROLL 0x0040   // a scroll bar's range, position or thumb
+#define PMVX_CHANGED_STYLE 0x0080    // style bits (default button, ...)
+#define PMVX_CHANGED_ACTIVE 0x0100   // the frame was asked to be activated
+#define PMVX_CHANGED_ITEMS 0x0200    // a list's items
+
+// Kinds of windows the view is told of.
+#define PMVX_KIND_WINDOW 0    // a program window (a client): show its backing store
+#define PMVX_KIND_OBJECT 1    // never shown
+#define PMVX_KIND_FRAME 2
+#define PMVX_KIND_DIALOG 3
+#define PMVX_KIND_TITLEBAR 4
+#define PMVX_KIND_MENU 5
+#define PMVX_KIND_SCROLLBAR 6
+#define PMVX_KIND_STATIC 7
+#define PMVX_KIND_BUTTON 8
+#define PMVX_KIND_ENTRYFIELD 9
+#define PMVX_KIND_CONTROL 10  // another standard control; its class tells which
+
+// A snapshot of one window, for the view.
+typedef struct _PMVXWINDOWINFO {
+  ULONG cb;
+  HWND hwnd;
+  ULONG ulKind;          // PMVX_KIND_*
+  CHAR szClass[64];
+  HWND hwndParent;       // HWND_DESKTOP, HWND_OBJECT or a window
+  HWND hwndOwner;
+  ULONG id;
+  ULONG flStyle;         // WS_* and the class's own style bits
+  LONG x, y, cx, cy;     // in the parent, pels, origin bottom left
+  BOOL fVisible;         // the window and all its parents
+  BOOL fEnabled;
+  TID tid;               // thread whose queue owns the window
+  ULONG idDialog;        // for dialogs: the template id
+  BOOL fModal;           // for dialogs: run by WinDlgBox/WinProcessDlg
+  ULONG ulState;         // buttons: check state (BM_QUERYCHECK); scroll bars: position
+} PMVXWINDOWINFO, *PPMVXWINDOWINFO;
+
+// One menu item, for the view (PmvxViewQueryMenu).
+typedef struct _PMVXMENUITEM {
+  ULONG id;
+  ULONG afStyle;      // MIS_*
+  ULONG afAttribute;  // MIA_*
+  HWND hwndSubMenu;   // 0, or the submenu
+  CHAR szText[128];
+} PMVXMENUITEM, *PPMVXMENUITEM;
+
+// A file dialog request (WinFileDlg) as the view sees it.
+typedef struct _PMVXFILEDLGREQ {
+  ULONG cb;
+  HWND hwndDlg;         // the dialog's window (its procedure answers FDM_* messages)
+  ULONG idDialog;       // the id the dialog window has (help id)
+  BOOL fSaveAs;         // save as, otherwise open
+  CHAR szTitle[256];
+  CHAR szOKButton[64];
+  CHAR szInitial[4096]; // initial name or pattern, from the FILEDLG
+} PMVXFILEDLGREQ, *PPMVXFILEDLGREQ;
+
+typedef struct _PMVXVIEW {
+  ULONG cb;
+  PCSZ pszName;
+
+  // Windows: created (after WM_CREATE), destroyed (before the handle goes),
+  // changed (PMVX_CHANGED_* bits), and a client area that needs showing
+  // again (its backing store was painted).  A dialog that has run
+  // WM_INITDLG and is about to be shown arrives at pfnDialogShown.
+  void (*pfnWindowCreated)(HWND hwnd);
+  void (*pfnWindowDestroyed)(HWND hwnd);
+  void (*pfnWindowChanged)(HWND hwnd, ULONG flChanged);
+  void (*pfnInvalidate)(HWND hwnd, const RECTL* prcl);
+  void (*pfnDialogShown)(HWND hwndDlg, ULONG idDialog, BOOL fModal);
+
+  // The system message box.  Returns an MBID_* value, or 0 for "take the
+  // default button".  Runs on the caller's thread; a GUI view hands it over.
+  ULONG (*pfnMessageBox)(HWND hwndOwner, PCSZ pszText, PCSZ pszTitle, ULONG idWindow, ULONG flStyle);
+
+  // The standard file dialog: TRUE with the chosen full name in pszFile (of
+  // cchFile bytes), FALSE for cancel.  The view checks a name with
+  // PmvxFileDlgValidate and filters with PmvxFileDlgFilter, which run the
+  // dialog procedure's FDM_VALIDATE/FDM_FILTER on its own thread.
+  BOOL (*pfnFileDialog)(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile);
+
+  void (*pfnAlarm)(ULONG fsType);
+  void (*pfnSetPointer)(HPOINTER hptr);  // SPTR_* system pointers or 0
+  void (*pfnClipboardChanged)(void);
+  void (*pfnCaptureChanged)(HWND hwnd);  // 0 when released
+
+  // Event wait of the GUI thread.  pfnIsGuiThread tells whether the calling
+  // thread is the toolkit's; a queue made on it waits in pfnWaitEvents
+  // (msTimeout -1: no limit) instead of its condition variable, and any post
+  // to it calls pfnWake, from any thread.  pfnWake must be coalescing and
+  // safe to call before, during and after the wait.
+  BOOL (*pfnIsGuiThread)(void);
+  void (*pfnWaitEvents)(LONG msTimeout);
+  void (*pfnWake)(void);
+} PMVXVIEW, *PPMVXVIEW;
+
+// Installs the view; call once at start-up, before any message queue is made.
+// NULL removes it (every entry takes its default).
+void PmvxSetView(const PMVXVIEW* pview);
+const PMVXVIEW* PmvxQueryView(void);
+
+// --- for views: reading the platform's state ------------------------------------------
+BOOL PmvxViewQueryWindow(HWND hwnd, PPMVXWINDOWINFO pinfo);
+// Window text (UTF-8) without a message to the window's procedure.
+LONG PmvxViewQueryText(HWND hwnd, LONG cchMax, PSZ psz);
+// Children of a window (HWND_DESKTOP: the top-level windows), top first.
+// Returns how many there are; at most cMax are stored.
+ULONG PmvxViewQueryChildren(HWND hwndParent, PHWND phwnd, ULONG cMax);
+// The items of a menu window, in order.
+ULONG PmvxViewQueryMenu(HWND hwndMenu, PPMVXMENUITEM pitems, ULONG cMax);
+// A scroll bar's model.
+BOOL PmvxViewQueryScrollBar(HWND hwnd, PSHORT psPos, PSHORT psFirst, PSHORT psLast, PUSHORT pusVisible,
+                            PUSHORT pusTotal);
+// The items of a list box or combo box model and the selected index (-1 none).
+ULONG PmvxViewQueryListItems(HWND hwnd, PSZ* ppsz, ULONG cMax, PLONG plSelected);
+// Runs fn(pv) on the thread of the window's queue (or of the given thread),
+// waiting as a cross-thread send waits.
+void PmvxViewCallOnThread(TID tid, void (*fn)(void*), void* pv);
+// The dialog procedure's answers for a view's file dialog.
+BOOL PmvxFileDlgValidate(HWND hwndDlg, PCSZ pszFullName);
+BOOL PmvxFileDlgFilter(HWND hwndDlg, PCSZ pszFileName);
