@@ -1,4 +1,4 @@
-// Path information, the current directory and the path search.  Dates are
+// Path information and the current directory.  Dates are
 // packed as the program reads them (local time, years from 1980).
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,38 +128,4 @@ APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf) {
   }
   memcpy(pBuf, s.c_str(), s.size() + 1);
   return NO_ERROR;
-}
-
-APIRET DosSearchPath(ULONG flag, PCSZ pszPathRef, PCSZ pszFilename, PBYTE pBuf, ULONG cbBuf) {
-  if (!pszFilename || !*pszFilename || !pBuf) return ERROR_INVALID_PARAMETER;
-  std::string list;
-  if (flag & SEARCH_ENVIRONMENT) {
-    const char* env = pszPathRef ? getenv(pszPathRef) : nullptr;
-    if (env) list = env;
-  } else if (pszPathRef) {
-    list = pszPathRef;
-  }
-  auto found = [&](const std::string& dir) {
-    std::string p = dir.empty() ? std::string(pszFilename)
-                                : dir + (dir.back() == '/' ? "" : "/") + pszFilename;
-    struct stat st {};
-    if (stat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return (APIRET)ERROR_FILE_NOT_FOUND;
-    return copy_out(full_name(p.c_str()), pBuf, cbBuf);
-  };
-  if (flag & SEARCH_CUR_DIRECTORY) {
-    APIRET rc = found("");
-    if (rc != ERROR_FILE_NOT_FOUND) return rc;
-  }
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find_first_of(";:", start);
-    if (end == std::string::npos) end = list.size();
-    std::string dir = list.substr(start, end - start);
-    if (!dir.empty()) {
-      APIRET rc = found(dir);
-      if (rc != ERROR_FILE_NOT_FOUND) return rc;
-    }
-    start = end + 1;
-  }
-  return ERROR_FILE_NOT_FOUND;
 }

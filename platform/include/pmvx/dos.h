@@ -1,6 +1,6 @@
 // Kernel services: threads started on a stack the program supplies, mutex
-// semaphores, thread priorities, memory, the date and time, directory search,
-// path information and path search.  Implemented in platform/dos on POSIX;
+// semaphores, thread priorities, memory, the date and time, directory search
+// and path information.  Implemented in platform/dos on POSIX;
 // paths are native Linux paths.
 #pragma once
 
@@ -26,6 +26,7 @@
 #define ERROR_INVALID_LEVEL 124
 #define ERROR_INVALID_NAME 123
 #define ERROR_NO_MORE_SEARCH_HANDLES 113
+#define ERROR_ENVVAR_NOT_FOUND 203
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_NOT_OWNER 288
 #define ERROR_SEM_BUSY 301
@@ -198,12 +199,4 @@ APIRET DosFindClose(HDIR hDir);
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);
 APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf);
 
-// Path search: looks for pszFilename in the directories of pszPathRef
-// (a list separated by ":" or ";", or with SEARCH_ENVIRONMENT the name of an
-// environment variable holding one), first in the current directory with
-// SEARCH_CUR_DIRECTORY.  The found path goes to pBuf.
-#define SEARCH_PATH 0x0000
-#define SEARCH_CUR_DIRECTORY 0x0001
-#define SEARCH_ENVIRONMENT 0x0002
-#define SEARCH_IGNORENETERRS 0x0004
-APIRET DosSearchPath(ULONG flag, PCSZ pszPathRef, PCSZ pszFilename, PBYTE pBuf, ULONG cbBuf);
+// The path search (DosSearchPath) is declared with the profiles, in pmvx/prf.h.
