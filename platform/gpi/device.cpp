@@ -7,17 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include "gpi/diagnostics.h"
 #include "gpi/objects.h"
 
 using namespace gpi;
 
-HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PDEVOPENDATA, HDC) {
+HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PDEVOPENDATA, HDC hdcComp) {
   if (lType != OD_MEMORY) {
     fail(PMERR_INVALID_PARAMETER, "DevOpenDC: only memory device contexts are opened here");
     return NULLHANDLE;
   }
   auto dc = std::make_shared<DeviceContext>();
   dc->kind = DcKind::memory;
+  if (auto comp = dcs().get(hdcComp)) dc->flSourceBits = comp->flSourceBits;
   return dcs().add(std::move(dc));
 }
 
@@ -176,4 +178,11 @@ HDC GpiQueryDevice(HPS hps) {
   auto ps = ps_or_fail(hps, "GpiQueryDevice");
   if (!ps) return HDC(-1);
   return ps->hdc;
+}
+
+BOOL gpi_restrict_blit_sources(HDC hdc, ULONG flSourceBits) {
+  auto dc = dcs().get(hdc);
+  if (!dc) return FALSE;
+  dc->flSourceBits = flSourceBits;
+  return TRUE;
 }

@@ -20,3 +20,9 @@ void gpi_override_display_bits(USHORT cBitCount);
 
 // The screen size that DevQueryCaps reports (the view sets it).
 void gpi_set_display_size(LONG cx, LONG cy);
+
+// Restricts the bitmap formats that blits into presentation spaces of hdc
+// take as sources (bit 1 << bits per pel); memory device contexts opened
+// compatible with hdc inherit it.  For device contexts of devices that cannot
+// show every format.
+BOOL gpi_restrict_blit_sources(HDC hdc, ULONG flSourceBits);

@@ -92,6 +92,7 @@ struct PresentationSpace {
   LONG lBackMix = BM_DEFAULT;
   POINTL ptlCurrent{};
   bool fClip = false;
+  HRGN hrgnClip = NULLHANDLE;
   Region clip;          // in device pels, when fClip
   RECTL rclPaint{};     // window painting: the invalid rectangle
   bool fPaintClip = false;
@@ -107,6 +108,10 @@ struct DeviceContext {
   DcKind kind = DcKind::memory;
   HWND hwnd = NULLHANDLE;
   HPS hps = NULLHANDLE;
+  // Source formats a blit into this device takes: bit (1 << bits per pel).
+  // A device that takes only some (a printer's) makes GpiBitBlt fail so
+  // that the caller converts the image itself.
+  ULONG flSourceBits = (1u << 1) | (1u << 4) | (1u << 8) | (1u << 24);
 };
 
 // One table per kind.  Handles carry the kind in their top four bits and a

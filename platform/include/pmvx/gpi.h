@@ -301,6 +301,9 @@ BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 
 // Regions and clipping
 #define RGN_ERROR 0L
+#define RGN_NULL 1L
+#define RGN_RECT 2L
+#define RGN_COMPLEX 3L
 #define HRGN_ERROR ((HRGN)-1)
 HRGN GpiCreateRegion(HPS hps, LONG lCount, PRECTL arclRectangles);
 BOOL GpiDestroyRegion(HPS hps, HRGN hrgn);
