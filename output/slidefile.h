@@ -1,0 +1,18 @@
+// The slide group file (*.VX1): the slide group bitmap as an OS/2 2.0 bitmap
+// file, followed by a trailer with the slide group's geometry and the paths
+// of its image files.  Both functions run on the work thread.
+#pragma once
+
+#include "app/messages.h"
+#include "pmvx/win.h"
+
+// The statuses that mean the user stopped the work.
+#define GROUP_STORE_STOP_STATUS 10
+#define GROUP_LOAD_STOP_STATUS 17
+
+// Writes the slide group bitmap and the file list to pdsplopts's
+// szGroupFile.  Returns 0 or a status whose message is 9800 + status.
+USHORT StoreCustomBMPFile(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, char** ppszFiles);
+// Reads pdsplopts's szGroupFile back, replacing the slide group bitmap and
+// filling the file list.  Returns 0 or a status whose message is 9900 + status.
+USHORT LoadCustomBMPFile(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, char** ppszFiles);
