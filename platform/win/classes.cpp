@@ -1,6 +1,6 @@
 // The platform's own window classes: frames and their parts, dialogs and the
 // standard controls.  Each control's procedure and model live in its own file.
-#include "win/internal.h"
+#include "win/models.h"
 
 namespace pmvx::win {
 namespace {
@@ -12,14 +12,21 @@ struct StandardClass {
   Kind kind;
 };
 
-const StandardClass kClasses[] = {
-    {nullptr, nullptr, 0, KIND_PLAIN},
-};
+const StandardClass* classes() {
+  static const StandardClass list[] = {
+      {WC_FRAME, frame_class_proc(), CS_CLIPCHILDREN, KIND_FRAME},
+      {WC_TITLEBAR, titlebar_class_proc(), 0, KIND_TITLEBAR},
+      {WC_MENU, menu_class_proc(), 0, KIND_MENU},
+      {WC_SCROLLBAR, scrollbar_class_proc(), 0, KIND_SCROLLBAR},
+      {nullptr, nullptr, 0, KIND_PLAIN},
+  };
+  return list;
+}
 
 }  // namespace
 
 void register_platform_classes() {
-  for (const StandardClass* c = kClasses; c->name; ++c) register_class_kind(c->name, c->pfn, c->style, 0, c->kind);
+  for (const StandardClass* c = classes(); c->name; ++c) register_class_kind(c->name, c->pfn, c->style, 0, c->kind);
 }
 
 }  // namespace pmvx::win

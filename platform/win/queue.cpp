@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "pmvx/view.h"
-#include "win/internal.h"
+#include "win/models.h"
 
 namespace pmvx::win {
 namespace {
@@ -134,9 +134,14 @@ bool take_posted(Queue& q, HWND filter, ULONG first, ULONG last, bool remove, QM
 // WM_PAINT or a WM_TIMER is taken.  Returns true with *pqmsg filled.
 bool look_once(Queue& q, HWND filter, ULONG first, ULONG last, bool remove, QMSG* pqmsg) {
   run_sent_messages(q);
+  bool taken;
   {
     std::lock_guard<std::mutex> lock(q.m);
-    if (take_posted(q, filter, first, last, remove, pqmsg)) return true;
+    taken = take_posted(q, filter, first, last, remove, pqmsg);
+  }
+  if (taken) {
+    if (remove && pqmsg->msg == WM_CHAR) translate_accelerators(pqmsg);
+    return true;
   }
   if (msg_in_range(WM_PAINT, first, last)) {
     HWND h = next_paint_window(q.tid, filter);

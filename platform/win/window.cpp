@@ -9,7 +9,7 @@
 #include <map>
 
 #include "pmvx/view.h"
-#include "win/internal.h"
+#include "win/models.h"
 
 namespace pmvx::win {
 namespace {
@@ -244,6 +244,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->queue = q;
     w->tid = q->tid;
     pfn = w->pfn;
+    if (w->kind == KIND_FRAME || w->kind == KIND_DIALOG) w->model = std::make_shared<FrameModel>();
     if (Window* p = find_window_locked(hwndParent)) {
       if (hwndInsertBehind == HWND_BOTTOM)
         p->children.push_back(hwnd);

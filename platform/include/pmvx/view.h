@@ -108,6 +108,8 @@ typedef struct _PMVXVIEW {
   void (*pfnSetPointer)(HPOINTER hptr);  // SPTR_* system pointers or 0
   void (*pfnClipboardChanged)(void);
   void (*pfnCaptureChanged)(HWND hwnd);  // 0 when released
+  // The screen's size in pels (default 1024 x 768).
+  void (*pfnQueryScreenSize)(PLONG pcx, PLONG pcy);
 
   // Event wait of the GUI thread.  pfnIsGuiThread tells whether the calling
   // thread is the toolkit's; a queue made on it waits in pfnWaitEvents
@@ -141,6 +143,8 @@ ULONG PmvxViewQueryListItems(HWND hwnd, PSZ* ppsz, ULONG cMax, PLONG plSelected)
 // Runs fn(pv) on the thread of the window's queue (or of the given thread),
 // waiting as a cross-thread send waits.
 void PmvxViewCallOnThread(TID tid, void (*fn)(void*), void* pv);
+// The button a message box of that style takes by default (MBID_*).
+ULONG PmvxMessageBoxDefault(ULONG flStyle);
 // The dialog procedure's answers for a view's file dialog.
 BOOL PmvxFileDlgValidate(HWND hwndDlg, PCSZ pszFullName);
 BOOL PmvxFileDlgFilter(HWND hwndDlg, PCSZ pszFileName);

@@ -417,3 +417,376 @@ BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 #define PMVX_CY_HSCROLL 16
 #define PMVX_CX_SIZEBORDER 4
 #define PMVX_CX_DLGBORDER 2
+
+// Standard window classes.
+#define WC_FRAME ((PCSZ) "#1")
+#define WC_COMBOBOX ((PCSZ) "#2")
+#define WC_BUTTON ((PCSZ) "#3")
+#define WC_MENU ((PCSZ) "#4")
+#define WC_STATIC ((PCSZ) "#5")
+#define WC_ENTRYFIELD ((PCSZ) "#6")
+#define WC_LISTBOX ((PCSZ) "#7")
+#define WC_SCROLLBAR ((PCSZ) "#8")
+#define WC_TITLEBAR ((PCSZ) "#9")
+#define WC_MLE ((PCSZ) "#10")
+#define WC_SPINBUTTON ((PCSZ) "#32")
+#define WC_SLIDER ((PCSZ) "#38")
+#define WC_DIALOG ((PCSZ) "#40")  // dialog windows: a frame with a dialog procedure
+
+// A frame with its parts and, when pszClientClass is given, its client.  The
+// menu, accelerator table and icon come from the resources registered under
+// idResources.  WM_CREATE of the client runs inside this call; the client's
+// parent and owner are the frame.
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources,
+                        PHWND phwndClient);
+// Frame messages.
+#define WM_QUERYFRAMEINFO 0x0049
+#define WM_UPDATEFRAME 0x0042
+#define WM_QUERYICON 0x004a
+#define WM_SETICON 0x004b
+// The icon of a frame (the resource id it was made with, 0 for none).
+ULONG PmvxQueryFrameIcon(HWND hwndFrame);
+
+// --- menus -----------------------------------------------------------------------------
+#define MIT_END ((SHORT)-1)
+#define MIT_NONE ((SHORT)-1)
+#define MIT_MEMERROR ((SHORT)-1)
+#define MIT_ERROR ((SHORT)-1)
+#define MIT_FIRST ((SHORT)-2)
+#define MIT_LAST ((SHORT)-3)
+#define MID_NONE MIT_NONE
+#define MID_ERROR ((SHORT)-1)
+
+#define MIS_TEXT 0x0001
+#define MIS_BITMAP 0x0002
+#define MIS_SEPARATOR 0x0004
+#define MIS_OWNERDRAW 0x0008
+#define MIS_SUBMENU 0x0010
+#define MIS_MULTMENU 0x0020
+#define MIS_SYSCOMMAND 0x0040
+#define MIS_HELP 0x0080
+#define MIS_STATIC 0x0100
+#define MIS_BUTTONSEPARATOR 0x0200
+#define MIS_BREAK 0x0400
+#define MIS_BREAKSEPARATOR 0x0800
+
+#define MIA_NODISMISS 0x0020
+#define MIA_FRAMED 0x1000
+#define MIA_CHECKED 0x2000
+#define MIA_DISABLED 0x4000
+#define MIA_HILITED 0x8000
+
+typedef struct _MENUITEM {
+  SHORT iPosition;
+  USHORT afStyle;
+  USHORT afAttribute;
+  USHORT id;
+  HWND hwndSubMenu;
+  ULONG hItem;  // a bitmap item's bitmap id
+} MENUITEM, *PMENUITEM;
+
+// Menu messages.  Ids are searched in submenus when the "include submenus"
+// flag of mp1's high word is set; MM_SETITEMTEXT and MM_QUERYITEMTEXT always
+// search them.
+#define MM_INSERTITEM 0x0180          // mp1 PMENUITEM, mp2 text: the index or MIT_ERROR
+#define MM_DELETEITEM 0x0181          // mp1 MPFROM2SHORT(id, fIncludeSubmenus): items left
+#define MM_QUERYITEM 0x0182           // mp1 MPFROM2SHORT(id, fIncludeSubmenus), mp2 PMENUITEM
+#define MM_SETITEM 0x0183             // mp1 MPFROM2SHORT(0, fIncludeSubmenus), mp2 PMENUITEM
+#define MM_QUERYITEMCOUNT 0x0184
+#define MM_STARTMENUMODE 0x0185
+#define MM_ENDMENUMODE 0x0186
+#define MM_REMOVEITEM 0x0188
+#define MM_SELECTITEM 0x0189          // mp1 MPFROM2SHORT(id, fIncludeSubmenus): choose it
+#define MM_QUERYSELITEMID 0x018a
+#define MM_QUERYITEMTEXT 0x018b       // mp1 MPFROM2SHORT(id, cchMax), mp2 buffer: length
+#define MM_QUERYITEMTEXTLENGTH 0x018c
+#define MM_SETITEMHANDLE 0x018d
+#define MM_SETITEMTEXT 0x018e         // mp1 id, mp2 text
+#define MM_ITEMPOSITIONFROMID 0x018f  // mp1 MPFROM2SHORT(id, fIncludeSubmenus)
+#define MM_ITEMIDFROMPOSITION 0x0190  // mp1 position
+#define MM_QUERYITEMATTR 0x0191       // mp1 MPFROM2SHORT(id, fIncludeSubmenus), mp2 mask
+#define MM_SETITEMATTR 0x0192         // mp1 MPFROM2SHORT(id, fIncludeSubmenus), mp2 MPFROM2SHORT(mask, data)
+#define MM_ISITEMVALID 0x0193         // mp1 MPFROM2SHORT(id, fIncludeSubmenus): exists and enabled
+#define MM_QUERYITEMRECT 0x0194
+
+// Menu templates as C++ data: a flat list in order, each item with its
+// nesting level (0 for the menu bar, 1 for the items of the level-0 item
+// before it, and so on).  An item followed by deeper items is a submenu.
+typedef struct _MENUITEMDEF {
+  USHORT usLevel;
+  USHORT id;
+  PCSZ pszText;  // UTF-8, "~" marks the mnemonic; NULL for separators and bitmaps
+  USHORT afStyle;      // MIS_*
+  USHORT afAttribute;  // MIA_*
+  ULONG idBitmap;      // MIS_BITMAP items
+} MENUITEMDEF, *PMENUITEMDEF;
+typedef struct _MENURESOURCE {
+  ULONG id;
+  const MENUITEMDEF* pItems;
+  ULONG cItems;
+} MENURESOURCE, *PMENURESOURCE;
+void WinSetMenuResources(const MENURESOURCE* pmenus, ULONG cmenus);
+// A menu window made from a registered template, owned by (and a child of)
+// hwndFrame, with id FID_MENU.
+HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+// An empty menu window.
+HWND WinCreateMenu(HWND hwndParent, PVOID lpmt);
+
+// --- scroll bars -------------------------------------------------------------------------
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+#define SBS_THUMBSIZE 0x0002L
+#define SBS_AUTOTRACK 0x0004L
+#define SBS_AUTOSIZE 0x2000L
+
+#define SBM_SETSCROLLBAR 0x01a0  // mp1 position, mp2 MPFROM2SHORT(first, last)
+#define SBM_SETPOS 0x01a1        // mp1 position (kept within the range)
+#define SBM_QUERYPOS 0x01a2
+#define SBM_QUERYRANGE 0x01a3    // MRFROM2SHORT(first, last)
+#define SBM_SETTHUMBSIZE 0x01a6  // mp1 MPFROM2SHORT(visible, total)
+
+// WM_HSCROLL / WM_VSCROLL: mp1 low word the scroll bar's id, mp2
+// MPFROM2SHORT(slider position, command).
+#define SB_LINEUP 1
+#define SB_LINEDOWN 2
+#define SB_LINELEFT 1
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGEDOWN 4
+#define SB_PAGELEFT 3
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
+
+// --- keyboard -----------------------------------------------------------------------------
+// WM_CHAR: mp1 MPFROMSH2CH(KC_* flags, repeat count, scan code), mp2
+// MPFROM2SHORT(character, virtual key).
+#define KC_NONE 0x0000
+#define KC_CHAR 0x0001
+#define KC_VIRTUALKEY 0x0002
+#define KC_SCANCODE 0x0004
+#define KC_SHIFT 0x0008
+#define KC_CTRL 0x0010
+#define KC_ALT 0x0020
+#define KC_KEYUP 0x0040
+#define KC_PREVDOWN 0x0080
+#define KC_LONEKEY 0x0100
+#define KC_DEADKEY 0x0200
+#define KC_COMPOSITE 0x0400
+#define KC_INVALIDCOMP 0x0800
+#define KC_TOGGLE 0x1000
+#define KC_INVALIDCHAR 0x2000
+
+#define VK_BUTTON1 0x01
+#define VK_BUTTON2 0x02
+#define VK_BUTTON3 0x03
+#define VK_BREAK 0x04
+#define VK_BACKSPACE 0x05
+#define VK_TAB 0x06
+#define VK_BACKTAB 0x07
+#define VK_NEWLINE 0x08
+#define VK_SHIFT 0x09
+#define VK_CTRL 0x0a
+#define VK_ALT 0x0b
+#define VK_ALTGRAF 0x0c
+#define VK_PAUSE 0x0d
+#define VK_CAPSLOCK 0x0e
+#define VK_ESC 0x0f
+#define VK_SPACE 0x10
+#define VK_PAGEUP 0x11
+#define VK_PAGEDOWN 0x12
+#define VK_END 0x13
+#define VK_HOME 0x14
+#define VK_LEFT 0x15
+#define VK_UP 0x16
+#define VK_RIGHT 0x17
+#define VK_DOWN 0x18
+#define VK_PRINTSCRN 0x19
+#define VK_INSERT 0x1a
+#define VK_DELETE 0x1b
+#define VK_SCRLLOCK 0x1c
+#define VK_NUMLOCK 0x1d
+#define VK_ENTER 0x1e
+#define VK_SYSRQ 0x1f
+#define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
+#define VK_F10 0x29
+#define VK_F11 0x2a
+#define VK_F12 0x2b
+
+// Mouse messages: mp1 MPFROM2SHORT(x, y) in the window, mp2 MPFROM2SHORT(hit
+// test, KC_* flags).
+#define WM_MOUSEMAP 0x007d
+
+// --- accelerators --------------------------------------------------------------------------
+#define AF_CHAR 0x0001
+#define AF_VIRTUALKEY 0x0002
+#define AF_SCANCODE 0x0004
+#define AF_SHIFT 0x0008
+#define AF_CONTROL 0x0010
+#define AF_ALT 0x0020
+#define AF_LONEKEY 0x0040
+#define AF_SYSCOMMAND 0x0100
+#define AF_HELP 0x0200
+typedef struct _ACCEL {
+  USHORT fs;
+  USHORT key;
+  USHORT cmd;
+} ACCEL, *PACCEL;
+typedef struct _ACCELRESOURCE {
+  ULONG id;
+  const ACCEL* paccel;
+  ULONG caccel;
+} ACCELRESOURCE, *PACCELRESOURCE;
+void WinSetAcceleratorResources(const ACCELRESOURCE* ptables, ULONG ctables);
+HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
+// hwndFrame 0: the table of the calling thread's queue.
+BOOL WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+HACCEL WinQueryAccelTable(HAB hab, HWND hwndFrame);
+BOOL WinDestroyAccelTable(HACCEL haccel);
+// Turns a WM_CHAR into the accelerator's WM_COMMAND / WM_SYSCOMMAND / WM_HELP
+// for the frame (rewriting *pqmsg) and returns TRUE; an accelerator whose
+// menu item is disabled is swallowed (TRUE, the message becomes WM_NULL).
+// Letters of Ctrl and Alt accelerators match in either case.  WinGetMsg and
+// WinPeekMsg do this for every WM_CHAR they remove.
+BOOL WinTranslateAccel(HAB hab, HWND hwnd, HACCEL haccel, PQMSG pqmsg);
+
+// --- pointers, capture, alarm, system values ----------------------------------------------------
+#define SPTR_ARROW 1
+#define SPTR_TEXT 2
+#define SPTR_WAIT 3
+#define SPTR_SIZE 4
+#define SPTR_MOVE 5
+#define SPTR_SIZENWSE 6
+#define SPTR_SIZENESW 7
+#define SPTR_SIZEWE 8
+#define SPTR_SIZENS 9
+#define SPTR_APPICON 10
+#define SPTR_ICONINFORMATION 11
+#define SPTR_ICONQUESTION 12
+#define SPTR_ICONERROR 13
+#define SPTR_ICONWARNING 14
+#define SPTR_ILLEGAL 18
+#define SPTR_FILE 19
+#define SPTR_FOLDER 20
+#define SPTR_MULTFILE 21
+#define SPTR_PROGRAM 22
+HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
+BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
+HPOINTER WinQueryPointer(HWND hwndDesktop);
+// Pointer resources: the bytes of an OS/2 pointer or icon file.
+typedef struct _POINTERRESOURCE {
+  ULONG id;
+  const BYTE* pbData;
+  ULONG cbData;
+} POINTERRESOURCE, *PPOINTERRESOURCE;
+void WinSetPointerResources(const POINTERRESOURCE* pptrs, ULONG cptrs);
+HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
+BOOL WinDestroyPointer(HPOINTER hptr);
+// The resource id a loaded pointer came from (SPTR_* for system pointers),
+// and its data, for views.
+BOOL PmvxQueryPointerData(HPOINTER hptr, PULONG pid, const BYTE** ppb, PULONG pcb);
+
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
+
+#define WA_WARNING 0
+#define WA_NOTE 1
+#define WA_ERROR 2
+BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
+
+#define SV_CXSCREEN 20
+#define SV_CYSCREEN 21
+#define SV_CXVSCROLL 22
+#define SV_CYHSCROLL 23
+#define SV_CYTITLEBAR 24
+#define SV_CYMENU 25
+#define SV_CXBORDER 26
+#define SV_CYBORDER 27
+#define SV_CXDLGFRAME 28
+#define SV_CYDLGFRAME 29
+#define SV_CXSIZEBORDER 30
+#define SV_CYSIZEBORDER 31
+#define SV_CXICON 32
+#define SV_CYICON 33
+#define SV_CXPOINTER 34
+#define SV_CYPOINTER 35
+#define SV_CMOUSEBUTTONS 36
+#define SV_DBLCLKTIME 37
+#define SV_CXFULLSCREEN 38
+#define SV_CYFULLSCREEN 39
+LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+
+// --- switch list ----------------------------------------------------------------------------
+#define MAXNAMEL 60
+#define SWL_VISIBLE 0x04
+#define SWL_INVISIBLE 0x01
+#define SWL_GRAYED 0x02
+#define SWL_JUMPABLE 0x02
+#define SWL_NOTJUMPABLE 0x01
+typedef struct _SWCNTRL {
+  HWND hwnd;
+  HWND hwndIcon;
+  HPROGRAM hprog;
+  PID idProcess;
+  ULONG idSession;
+  ULONG uchVisibility;
+  ULONG fbJump;
+  CHAR szSwtitle[MAXNAMEL + 4];
+  ULONG bProgType;
+} SWCNTRL, *PSWCNTRL;
+HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl);
+ULONG WinChangeSwitchEntry(HSWITCH hswitch, PSWCNTRL pswctl);  // 0 for success
+ULONG WinQuerySwitchEntry(HSWITCH hswitch, PSWCNTRL pswctl);   // 0 for success
+HSWITCH WinQuerySwitchHandle(HWND hwnd, PID pid);
+ULONG WinRemoveSwitchEntry(HSWITCH hswitch);
+
+// --- message box ------------------------------------------------------------------------------
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_RETRYCANCEL 0x0002
+#define MB_ABORTRETRYIGNORE 0x0003
+#define MB_YESNO 0x0004
+#define MB_YESNOCANCEL 0x0005
+#define MB_CANCEL 0x0006
+#define MB_ENTER 0x0007
+#define MB_ENTERCANCEL 0x0008
+#define MB_NOICON 0x0000
+#define MB_ICONQUESTION 0x0010
+#define MB_WARNING 0x0020
+#define MB_ICONEXCLAMATION MB_WARNING
+#define MB_INFORMATION 0x0030
+#define MB_ICONASTERISK MB_INFORMATION
+#define MB_ERROR 0x0040
+#define MB_ICONHAND MB_ERROR
+#define MB_CRITICAL MB_ERROR
+#define MB_QUERY MB_ICONQUESTION
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_APPLMODAL 0x0000
+#define MB_SYSTEMMODAL 0x1000
+#define MB_HELP 0x2000
+#define MB_MOVEABLE 0x4000
+#define MBID_OK 1
+#define MBID_CANCEL 2
+#define MBID_ABORT 3
+#define MBID_RETRY 4
+#define MBID_IGNORE 5
+#define MBID_YES 6
+#define MBID_NO 7
+#define MBID_HELP 8
+#define MBID_ENTER 9
+#define MBID_ERROR 0xffff
+// The view shows the box; with no answer the default button is taken.
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle);

@@ -1,0 +1,72 @@
+// Helpers of the control models: finding a window's model of a given type and
+// copying texts into callers' buffers.  Caller holds the registry mutex where
+// the name says "locked".
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "pmvx/view.h"
+#include "win/internal.h"
+
+namespace pmvx::win {
+
+template <typename M>
+M* model_locked(HWND hwnd) {
+  Window* w = find_window_locked(hwnd);
+  return w ? dynamic_cast<M*>(w->model.get()) : nullptr;
+}
+
+template <typename M>
+M* make_model_locked(HWND hwnd) {
+  Window* w = find_window_locked(hwnd);
+  if (!w) return nullptr;
+  auto m = std::make_shared<M>();
+  M* p = m.get();
+  w->model = std::move(m);
+  return p;
+}
+
+// Copies s into buf of cch bytes, cut without splitting a UTF-8 character;
+// returns the bytes copied.
+inline size_t copy_text_cut(const std::string& s, char* buf, size_t cch) {
+  if (!buf || cch == 0) return 0;
+  size_t n = std::min(s.size(), cch - 1);
+  while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  memcpy(buf, s.data(), n);
+  buf[n] = 0;
+  return n;
+}
+
+// Frames (dialogs are frames too).
+struct FrameModel : Model {
+  ULONG flCreate = 0;
+  ULONG idIcon = 0;
+  HACCEL haccel = NULLHANDLE;
+};
+void ensure_frame_model(HWND frame, ULONG flCreate, ULONG idIcon);
+void set_frame_accel(HWND frame, HACCEL haccel);
+HACCEL frame_accel(HWND frame);
+
+// Window procedures of the platform's classes (one file each).
+PFNWP menu_class_proc();
+PFNWP scrollbar_class_proc();
+PFNWP frame_class_proc();
+PFNWP titlebar_class_proc();
+PFNWP static_class_proc();
+PFNWP button_class_proc();
+PFNWP entryfield_class_proc();
+PFNWP dialog_class_proc();
+
+// Menus.
+ULONG menu_model_items_locked(HWND hwnd, PPMVXMENUITEM pitems, ULONG cMax);
+bool menu_item_disabled(HWND hwndMenu, USHORT id);
+HWND load_menu(HWND hwndOwner, HWND hwndParent, ULONG idMenu, ULONG idWindow);
+// The system menu of a frame or dialog (Restore ... Close), id FID_SYSMENU.
+HWND create_system_menu(HWND hwndFrame);
+
+// Accelerators: the frame a window belongs to, and translation.
+HWND frame_of(HWND hwnd);
+void translate_accelerators(PQMSG pqmsg);
+
+}  // namespace pmvx::win
