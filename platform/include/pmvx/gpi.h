@@ -429,6 +429,13 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
 BOOL GpiQueryLogicalFont(HPS hps, LONG lcid, PSTR8 name, PFATTRS attrs, LONG length);
 LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCSZ pchString);
 BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints);
+// GpiQueryTextBox points, relative to the start of the text on its baseline.
+#define TXTBOX_TOPLEFT 0
+#define TXTBOX_BOTTOMLEFT 1
+#define TXTBOX_TOPRIGHT 2
+#define TXTBOX_BOTTOMRIGHT 3
+#define TXTBOX_CONCAT 4
+#define TXTBOX_COUNT 5
 
 // WinDrawText flags
 #define DT_LEFT 0x0000
