@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -48,8 +49,20 @@ bool same_name(const std::string& a, const char* b) {
          std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
 }
 
+// fontconfig's own configuration is released at exit, or leak checkers
+// report its buffers.
+void init_fontconfig() {
+  static bool fDone = [] {
+    FcInit();
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  (void)fDone;
+}
+
 // The file and face index fontconfig picks for a list of families.
 bool find_file(const std::string& pattern, USHORT fsSelection, std::string* ppath, int* pindex) {
+  init_fontconfig();
   static std::map<std::pair<std::string, USHORT>, std::pair<std::string, int>> cache;
   auto key = std::make_pair(pattern, USHORT(fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC)));
   if (auto it = cache.find(key); it != cache.end()) {
@@ -83,6 +96,7 @@ bool find_file(const std::string& pattern, USHORT fsSelection, std::string* ppat
 
 // Whether fontconfig has a family of exactly this name.
 bool family_exists(const std::string& name) {
+  init_fontconfig();
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
