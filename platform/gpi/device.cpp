@@ -9,6 +9,7 @@
 
 #include "gpi/diagnostics.h"
 #include "gpi/objects.h"
+#include "gpi/surface.h"
 
 using namespace gpi;
 
@@ -135,6 +136,7 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL psizl, ULONG flOptions) {
   ps->sizel = sizel;
   ps->flOptions = flOptions;
   ps->hdc = dc ? hdc : NULLHANDLE;
+  if (dc && dc->kind == DcKind::window) ps->surface = surface_for(dc->hwnd);
   HPS hps = pss().add(ps);
   if (dc) dc->hps = hps;
   return hps;
@@ -146,6 +148,7 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
   if (hdc == NULLHANDLE) {
     if (auto old = dcs().get(ps->hdc); old && old->hps == hps) old->hps = NULLHANDLE;
     ps->hdc = NULLHANDLE;
+    if (!ps->fCache) ps->surface.reset();
     return TRUE;
   }
   auto dc = dcs().get(hdc);
@@ -159,6 +162,7 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
   }
   ps->hdc = hdc;
   dc->hps = hps;
+  if (dc->kind == DcKind::window) ps->surface = surface_for(dc->hwnd);
   return TRUE;
 }
 

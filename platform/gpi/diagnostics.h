@@ -26,3 +26,8 @@ void gpi_set_display_size(LONG cx, LONG cy);
 // compatible with hdc inherit it.  For device contexts of devices that cannot
 // show every format.
 BOOL gpi_restrict_blit_sources(HDC hdc, ULONG flSourceBits);
+
+// A client window's backing store as 24-bit rows (blue, green, red), bottom
+// row first, each padded to 4 bytes: *pcx and *pcy get its size, and with pb
+// not NULL up to cb bytes are copied.  FALSE when the window has no store.
+BOOL gpi_query_window_pels(HWND hwnd, PULONG pcx, PULONG pcy, PBYTE pb, ULONG cb);

@@ -113,7 +113,10 @@ std::shared_ptr<PresentationSpace> ps_or_fail(HPS hps, const char* pszCaller) {
 
 Bitmap* target_of(PresentationSpace& ps) {
   if (ps.bitmap) return ps.bitmap.get();
-  if (ps.surface) return &ps.surface->pels;
+  if (ps.surface) {
+    surface_fit(*ps.surface);
+    return &ps.surface->pels;
+  }
   return nullptr;
 }
 

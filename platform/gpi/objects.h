@@ -96,6 +96,7 @@ struct PresentationSpace {
   Region clip;          // in device pels, when fClip
   RECTL rclPaint{};     // window painting: the invalid rectangle
   bool fPaintClip = false;
+  bool fCache = false;  // made by WinGetPS or WinBeginPaint, gone at release
   std::map<LONG, std::shared_ptr<LogicalFont>> fonts;  // by lcid
   LONG lcidCurrent = LCID_DEFAULT;
   SIZEF sizfxCharBox{};
