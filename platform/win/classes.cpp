@@ -18,6 +18,9 @@ const StandardClass* classes() {
       {WC_TITLEBAR, titlebar_class_proc(), 0, KIND_TITLEBAR},
       {WC_MENU, menu_class_proc(), 0, KIND_MENU},
       {WC_SCROLLBAR, scrollbar_class_proc(), 0, KIND_SCROLLBAR},
+      {WC_STATIC, static_class_proc(), 0, KIND_STATIC},
+      {WC_BUTTON, button_class_proc(), 0, KIND_BUTTON},
+      {WC_ENTRYFIELD, entryfield_class_proc(), 0, KIND_ENTRYFIELD},
       {nullptr, nullptr, 0, KIND_PLAIN},
   };
   return list;

@@ -44,6 +44,20 @@ struct FrameModel : Model {
   ULONG idIcon = 0;
   HACCEL haccel = NULLHANDLE;
 };
+struct DialogModel : FrameModel {
+  ULONG idDialog = 0;
+  bool modal = false;
+  bool dismissed = false;
+  bool visible_style = false;  // the template asks to be shown at once
+  ULONG result = 0;
+  void fill_info(PMVXWINDOWINFO* pinfo) const override {
+    pinfo->idDialog = idDialog;
+    pinfo->fModal = modal;
+  }
+};
+// A dialog window: whether it runs modally and its template id.
+bool is_dialog(HWND hwnd, bool* modal, ULONG* id);
+
 void ensure_frame_model(HWND frame, ULONG flCreate, ULONG idIcon);
 void set_frame_accel(HWND frame, HACCEL haccel);
 HACCEL frame_accel(HWND frame);

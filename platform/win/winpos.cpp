@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pmvx/view.h"
-#include "win/internal.h"
+#include "win/models.h"
 
 namespace pmvx::win {
 
@@ -163,6 +163,10 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   if (changed) {
     view_window_changed(hwnd, PMVX_CHANGED_VISIBLE);
     send_message(hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
+    bool modal = false;
+    ULONG id = 0;
+    const PMVXVIEW* v = view_current();
+    if (fShow && v && v->pfnDialogShown && is_dialog(hwnd, &modal, &id)) v->pfnDialogShown(hwnd, id, modal);
   }
   return TRUE;
 }

@@ -790,3 +790,138 @@ ULONG WinRemoveSwitchEntry(HSWITCH hswitch);
 // The view shows the box; with no answer the default button is taken.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);
+
+// --- dialogs ---------------------------------------------------------------------------------
+#define DID_OK 1
+#define DID_CANCEL 2
+#define DID_ERROR 0xffff
+
+// Dialog templates as C++ data.  Positions and sizes are in dialog units with
+// the origin at the bottom left of the dialog window; one unit is
+// PMVX_DLGUNIT_CX_NUM / PMVX_DLGUNIT_CX_DEN pels across and PMVX_DLGUNIT_CY
+// pels up (WinMapDlgPoints converts).  Controls are children of the dialog
+// window, owned by it; like every window they are shown only with WS_VISIBLE
+// in their style.  The dialog window is a frame; flCreateFlags names its
+// parts (FCF_TITLEBAR, FCF_SYSMENU, FCF_DLGBORDER...).  The dialog shows itself
+// when WinDlgBox/WinProcessDlg runs it, or at once for WinLoadDlg when its
+// style has WS_VISIBLE.
+#define PMVX_DLGUNIT_CX_NUM 3
+#define PMVX_DLGUNIT_CX_DEN 2
+#define PMVX_DLGUNIT_CY 2
+typedef struct _DLGITEMDEF {
+  PCSZ pszClass;  // WC_STATIC, WC_BUTTON, WC_ENTRYFIELD, ... or a registered class
+  USHORT id;
+  PCSZ pszText;   // UTF-8; "~" marks a mnemonic
+  ULONG flStyle;  // WS_* with the class's own styles (SS_TEXT | DT_CENTER, BS_PUSHBUTTON | BS_DEFAULT)
+  SHORT x, y, cx, cy;
+  PVOID pCtlData;
+} DLGITEMDEF, *PDLGITEMDEF;
+typedef struct _DLGTEMPLATEDEF {
+  ULONG idDialog;
+  PCSZ pszTitle;
+  ULONG flCreateFlags;  // FCF_*
+  ULONG flStyle;        // WS_* and FS_* of the dialog window
+  SHORT x, y, cx, cy;
+  const DLGITEMDEF* pItems;
+  ULONG cItems;
+} DLGTEMPLATEDEF, *PDLGTEMPLATEDEF;
+// Registers templates by idDialog (texts are copied).
+void WinSetDialogResources(const DLGTEMPLATEDEF* pdlgs, ULONG cdlgs);
+
+// WM_INITDLG: mp1 the window that would get the focus, mp2 pCreateParams.
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams);
+HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTEMPLATEDEF* pdlgt,
+                  PVOID pCreateParams);
+// Runs the dialog modally: its owner is disabled meanwhile, the calling
+// thread's messages are dispatched until WinDismissDlg; a WM_QUIT that
+// arrives meanwhile ends the dialog with DID_ERROR and is posted again for
+// the outer loop.
+ULONG WinProcessDlg(HWND hwndDlg);
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                PVOID pCreateParams);
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
+// Default processing of a dialog: WM_COMMAND dismisses with the command id,
+// WM_CLOSE becomes WM_COMMAND DID_CANCEL, Enter presses the default button
+// (BS_DEFAULT), Esc sends DID_CANCEL, a mnemonic letter presses its button;
+// the rest is a frame's.
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);
+// The item's text as a number (blanks around it allowed); FALSE and 0 when it
+// is not one or does not fit.
+BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT pResult, BOOL fSigned);
+BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned);
+// Dialog units to window pels (fCalcWindowCoords TRUE) or back.
+BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords);
+
+// --- static controls ----------------------------------------------------------------------------
+// The text is drawn with the DT_* flags (pmvx/gpi.h) in the style: DT_LEFT,
+// DT_CENTER, DT_RIGHT, DT_WORDBREAK, DT_MNEMONIC.
+#define SS_TEXT 0x0001L
+#define SS_GROUPBOX 0x0002L
+#define SS_ICON 0x0003L
+#define SS_BITMAP 0x0004L
+#define SS_FGNDRECT 0x0005L
+#define SS_HALFTONERECT 0x0006L
+#define SS_BKGNDRECT 0x0007L
+#define SS_FGNDFRAME 0x0008L
+#define SS_HALFTONEFRAME 0x0009L
+#define SS_BKGNDFRAME 0x000aL
+#define SS_SYSICON 0x000bL
+#define SS_AUTOSIZE 0x0040L
+
+// --- buttons -------------------------------------------------------------------------------------
+#define BS_PUSHBUTTON 0L
+#define BS_CHECKBOX 1L
+#define BS_AUTOCHECKBOX 2L
+#define BS_RADIOBUTTON 3L
+#define BS_AUTORADIOBUTTON 4L
+#define BS_3STATE 5L
+#define BS_AUTO3STATE 6L
+#define BS_USERBUTTON 7L
+#define BS_PRIMARYSTYLES 0x000fL
+#define BS_HELP 0x0100L
+#define BS_SYSCOMMAND 0x0200L
+#define BS_DEFAULT 0x0400L
+#define BS_NOPOINTERFOCUS 0x0800L
+#define BS_NOBORDER 0x1000L
+#define BS_NOCURSORSELECT 0x2000L
+#define BS_AUTOSIZE 0x4000L
+
+#define BM_CLICK 0x0120          // mp1 fUp: a click as the user makes it
+#define BM_QUERYCHECKINDEX 0x0121
+#define BM_QUERYHILITE 0x0122
+#define BM_SETHILITE 0x0123
+#define BM_QUERYCHECK 0x0124
+#define BM_SETCHECK 0x0125       // mp1 0, 1 or 2: the old state
+#define BM_SETDEFAULT 0x0126     // mp1 BOOL
+
+// WM_CONTROL notices: mp1 MPFROM2SHORT(id, code), mp2 the control.
+#define BN_CLICKED 1
+#define BN_DBLCLICKED 2
+#define BN_PAINT 3
+
+// --- entry fields -------------------------------------------------------------------------------
+#define ES_LEFT 0x00000000L
+#define ES_CENTER 0x00000001L
+#define ES_RIGHT 0x00000002L
+#define ES_AUTOSCROLL 0x00000004L
+#define ES_MARGIN 0x00000008L
+#define ES_AUTOTAB 0x00000010L
+#define ES_READONLY 0x00000020L
+#define ES_COMMAND 0x00000040L
+#define ES_UNREADABLE 0x00000080L
+#define EM_QUERYCHANGED 0x0140
+#define EM_QUERYSEL 0x0141
+#define EM_SETSEL 0x0142
+#define EM_SETTEXTLIMIT 0x0143  // mp1 the most bytes the text may hold (default 32)
+#define EM_QUERYREADONLY 0x014a
+#define EM_SETREADONLY 0x014b
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
+#define EN_SCROLL 0x0008
+#define EN_MEMERROR 0x0010
+#define EN_OVERFLOW 0x0020
