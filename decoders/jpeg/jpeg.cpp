@@ -1,0 +1,370 @@
+// The JPEG decoder: LoadJPEGFile turns a JFIF (or other baseline, progressive
+// or arithmetic-coded) JPEG file into a memory bitmap of the image's full size.
+//
+// All decoding is libjpeg's: entropy decoding, inverse DCT, upsampling,
+// colour conversion and colour quantisation.  This file chooses the library's
+// output settings from the display's colour depth and the slide image quality
+// option, builds the bitmap and its colour table, copies the decoded rows into
+// the bitmap upright, one batch of rec_outbuf_height rows at a time, and fills
+// the result fields and the type text.
+//
+// The library reports fatal errors through error_exit, which must not return;
+// ours longjmps back into decode_with_library, the one function that arms the
+// jump.  No frame between that function and the library holds a C++ object
+// with a destructor, so the jump skips nothing that needs running: everything
+// the call acquires lives in the plain JPEGLOAD record, which LoadJPEGFile
+// releases on every path.
+#include "decoders/jpeg/jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// The error manager: the library's standard one, followed by our jump target.
+typedef struct _JPEGERRMGR {
+  struct jpeg_error_mgr pub;  // must come first: the library sees only this part
+  jmp_buf jmpTarget;
+} JPEGERRMGR;
+
+// Everything one call acquires, so that every exit can release it.
+typedef struct _JPEGLOAD {
+  HAB hab;
+  HWND hwndObject;
+  PIMAGEINFO piis;
+  FILE* pfile;
+  char* pchStreamBuffer;
+  JPEGERRMGR jerr;
+  struct jpeg_decompress_struct cinfo;
+  struct jpeg_progress_mgr progress;
+  BOOL fCreated;         // jpeg_create_decompress has been called
+  PBITMAPINFO2 pbmi;     // bitmap description: header, then the colour table
+  PBYTE pbRows;          // one batch of bitmap scan lines
+  ULONG cbStride;        // bytes of one bitmap scan line
+  ULONG cTableColors;    // colour table entries filled
+  CHAR szType[32];
+  // Result fields, kept until the library's objects are gone.
+  ULONG cx;
+  ULONG cy;
+  ULONG ulColors;
+  USHORT cBitCount;
+} JPEGLOAD;
+
+// The fixed 16-colour map used on 4-bit displays, as red, green, blue.
+const BYTE abFixedMap[16][3] = {
+    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+};
+
+// Library messages are formatted and dropped: neither warnings nor errors
+// reach the user, and warnings (corrupt data the library can step over) do not
+// stop decoding.
+void jpeg_output_message(j_common_ptr pcinfo) {
+  char szMessage[JMSG_LENGTH_MAX];
+  (*pcinfo->err->format_message)(pcinfo, szMessage);
+}
+
+void jpeg_error_exit(j_common_ptr pcinfo) {
+  JPEGERRMGR* perr = reinterpret_cast<JPEGERRMGR*>(pcinfo->err);
+  (*pcinfo->err->output_message)(pcinfo);
+  longjmp(perr->jmpTarget, 1);
+}
+
+// Called by the library between its units of work; ends files with more scans
+// than any real one has.
+void jpeg_progress_monitor(j_common_ptr pcinfo) {
+  if (!pcinfo->is_decompressor) return;
+  auto pdinfo = reinterpret_cast<j_decompress_ptr>(pcinfo);
+  if (pdinfo->input_scan_number > JPEG_MAX_SCANS) {
+    pcinfo->err->msg_code = JERR_NOTIMPL;
+    (*pcinfo->err->error_exit)(pcinfo);
+  }
+}
+
+// "JFIF", " (Adobe)", the colour space and the entropy coding, as the label
+// shows them.
+void build_type_text(j_decompress_ptr pcinfo, CHAR szType[32]) {
+  szType[0] = '\0';
+  if (pcinfo->saw_JFIF_marker) strcat(szType, "JFIF");
+  if (pcinfo->saw_Adobe_marker) strcat(szType, " (Adobe)");
+  switch (pcinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE: strcat(szType, " Gray"); break;
+    case JCS_RGB: strcat(szType, " RGB"); break;
+    case JCS_YCbCr: strcat(szType, " YCbCr"); break;
+    case JCS_CMYK: strcat(szType, " CMYK"); break;
+    case JCS_YCCK: strcat(szType, " YCCK"); break;
+    default: strcat(szType, " ?"); break;
+  }
+  strcat(szType, pcinfo->arith_code ? " Arith" : " Huff");
+}
+
+// Output colour space and quantisation by the file's colour space, the
+// display's depth and the quality option.  The image is always decoded at
+// full size; slides are reduced when they are drawn.
+void choose_output_settings(JPEGLOAD* pload) {
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  pcinfo->scale_num = 1;
+  pcinfo->scale_denom = 1;
+  if (pcinfo->jpeg_color_space == JCS_GRAYSCALE) {
+    pcinfo->out_color_space = JCS_GRAYSCALE;
+    pcinfo->quantize_colors = FALSE;
+    return;
+  }
+  pcinfo->out_color_space = JCS_RGB;
+  switch (pload->piis->usDisplayBitCount) {
+    case 4: {
+      pcinfo->quantize_colors = TRUE;
+      pcinfo->desired_number_of_colors = 16;
+      JSAMPARRAY ppMap = (*pcinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(pcinfo), JPOOL_IMAGE, 16, 3);
+      for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) ppMap[c][i] = abFixedMap[i][c];
+      pcinfo->colormap = ppMap;
+      pcinfo->actual_number_of_colors = 16;
+      break;
+    }
+    case 8:
+      pcinfo->quantize_colors = TRUE;
+      pcinfo->desired_number_of_colors = 256;
+      break;
+    default:
+      pcinfo->quantize_colors = FALSE;
+      return;
+  }
+  BOOL fHigh = pload->piis->fHighQuality;
+  pcinfo->two_pass_quantize = fHigh ? TRUE : FALSE;
+  pcinfo->dither_mode = fHigh ? JDITHER_FS : JDITHER_NONE;
+  pcinfo->dct_method = fHigh ? JDCT_ISLOW : JDCT_IFAST;
+  pcinfo->do_fancy_upsampling = fHigh ? TRUE : FALSE;
+}
+
+// Opens the memory device context and the presentation space of the output
+// size; both go to IMAGEINFO at once.
+USHORT open_presentation_space(JPEGLOAD* pload) {
+  PIMAGEINFO piis = pload->piis;
+  piis->hdc = DevOpenDC(pload->hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  if (!piis->hdc) return JPEG_ERR_DC;
+  SIZEL sizel;
+  sizel.cx = (LONG)pload->cinfo.output_width;
+  sizel.cy = (LONG)pload->cinfo.output_height;
+  piis->hps = GpiCreatePS(pload->hab, piis->hdc, &sizel, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  if (!piis->hps) return JPEG_ERR_PS;
+  return JPEG_OK;
+}
+
+// The bitmap description: the 64-byte header and, for 8 bits per pixel, a
+// colour table of 256 entries of which those beyond the filled ones stay black.
+USHORT build_bitmap_info(JPEGLOAD* pload) {
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  USHORT cBitCount = (USHORT)(pcinfo->output_components * pcinfo->data_precision);
+  size_t cb = sizeof(BITMAPINFO2) + (cBitCount <= 8 ? 255 * sizeof(RGB2) : 0);
+  pload->pbmi = static_cast<PBITMAPINFO2>(calloc(1, cb));
+  if (!pload->pbmi) return JPEG_ERR_INFO_MEMORY;
+  PBITMAPINFO2 pbmi = pload->pbmi;
+  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+  pbmi->cx = pcinfo->output_width;
+  pbmi->cy = pcinfo->output_height;
+  pbmi->cPlanes = 1;
+  pbmi->cBitCount = cBitCount;
+  if (pcinfo->out_color_space == JCS_GRAYSCALE) {
+    for (int i = 0; i < 256; ++i) {
+      pbmi->argbColor[i].bRed = pbmi->argbColor[i].bGreen = pbmi->argbColor[i].bBlue = (BYTE)i;
+    }
+    pload->cTableColors = 256;
+  } else if (pcinfo->quantize_colors) {
+    int cColors = pcinfo->actual_number_of_colors;
+    if (cColors > 256) cColors = 256;
+    for (int i = 0; i < cColors; ++i) {
+      pbmi->argbColor[i].bRed = pcinfo->colormap[0][i];
+      pbmi->argbColor[i].bGreen = pcinfo->colormap[1][i];
+      pbmi->argbColor[i].bBlue = pcinfo->colormap[2][i];
+    }
+    pload->cTableColors = (ULONG)cColors;
+  } else {
+    pload->cTableColors = 0;
+  }
+  return JPEG_OK;
+}
+
+// A palette from the colour table when the palette manager is there and the
+// table has more than two colours; otherwise the null palette.
+USHORT select_palette(JPEGLOAD* pload) {
+  PIMAGEINFO piis = pload->piis;
+  piis->hpal = NULLHANDLE;
+  if (!piis->fPaletteMgr) return JPEG_OK;
+  if (pload->cTableColors <= 2) {
+    GpiSelectPalette(piis->hps, NULLHANDLE);
+    return JPEG_OK;
+  }
+  ULONG aulTable[256];
+  for (ULONG i = 0; i < pload->cTableColors; ++i) {
+    const RGB2& rgb = pload->pbmi->argbColor[i];
+    aulTable[i] = ((ULONG)rgb.bRed << 16) | ((ULONG)rgb.bGreen << 8) | rgb.bBlue;
+  }
+  ULONG flOptions = LCOL_PURECOLOR;
+  if (pload->cTableColors == 256) flOptions |= LCOL_OVERRIDE_DEFAULT_COLORS;
+  piis->hpal = GpiCreatePalette(pload->hab, flOptions, LCOLF_CONSECRGB, pload->cTableColors, aulTable);
+  if (!piis->hpal) return JPEG_ERR_PALETTE;
+  GpiSelectPalette(piis->hps, piis->hpal);
+  return JPEG_OK;
+}
+
+USHORT create_bitmap(JPEGLOAD* pload) {
+  PIMAGEINFO piis = pload->piis;
+  BITMAPINFOHEADER2 bmih;
+  memcpy(&bmih, pload->pbmi, sizeof bmih);
+  piis->hbm = GpiCreateBitmap(piis->hps, &bmih, 0, nullptr, nullptr);
+  if (!piis->hbm) return JPEG_ERR_BITMAP;
+  if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR) return JPEG_ERR_SET_BITMAP;
+  return JPEG_OK;
+}
+
+// Steps from the started decompression to a bitmap ready for rows.
+USHORT prepare_bitmap(JPEGLOAD* pload) {
+  USHORT usStatus = open_presentation_space(pload);
+  if (!usStatus) usStatus = build_bitmap_info(pload);
+  if (!usStatus) usStatus = select_palette(pload);
+  if (!usStatus) usStatus = create_bitmap(pload);
+  if (usStatus) return usStatus;
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  ULONG cBits = (ULONG)pcinfo->output_width * (ULONG)pcinfo->output_components * (ULONG)pcinfo->data_precision;
+  pload->cbStride = (cBits + 31) / 32 * 4;
+  pload->pbRows = static_cast<PBYTE>(calloc((size_t)pload->cbStride, (size_t)pcinfo->rec_outbuf_height));
+  if (!pload->pbRows) return JPEG_ERR_ROW_MEMORY;
+  return JPEG_OK;
+}
+
+// Reads the image in batches of rec_outbuf_height rows and stores each batch
+// with one GpiSetBitmapBits call.  Bitmap scan lines count from the bottom, so
+// the buffer holds the last row read first.
+USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples) {
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  const ULONG cy = pcinfo->output_height;
+  const size_t cbRow = (size_t)pcinfo->output_width * (size_t)pcinfo->output_components;
+  const BOOL fRGB = pcinfo->output_components == 3;
+  while (pcinfo->output_scanline < pcinfo->output_height) {
+    if (StopRequested(pload->hab, pload->hwndObject)) return JPEG_STOP;
+    JDIMENSION cRead = jpeg_read_scanlines(pcinfo, ppSamples, (JDIMENSION)pcinfo->rec_outbuf_height);
+    // A stdio source never suspends; no progress would loop for ever.
+    if (cRead == 0) return JPEG_ERR_DATA;
+    for (JDIMENSION j = 0; j < cRead; ++j) {
+      const JSAMPLE* pSrc = ppSamples[cRead - 1 - j];
+      PBYTE pDst = pload->pbRows + (size_t)j * pload->cbStride;
+      if (fRGB) {
+        for (size_t i = 0; i < cbRow; i += 3) {
+          pDst[i] = pSrc[i + 2];
+          pDst[i + 1] = pSrc[i + 1];
+          pDst[i + 2] = pSrc[i];
+        }
+      } else {
+        memcpy(pDst, pSrc, cbRow);
+      }
+    }
+    LONG lScanStart = (LONG)(cy - pcinfo->output_scanline);
+    if (GpiSetBitmapBits(pload->piis->hps, lScanStart, (LONG)cRead, pload->pbRows, pload->pbmi) != (LONG)cRead)
+      return JPEG_ERR_SET_BITS;
+  }
+  return JPEG_OK;
+}
+
+// The one function that arms the jump target: every library call of the
+// decode runs below it.  A fatal library error comes back here as the nonzero
+// result of setjmp and ends the decode with JPEG_ERR_DATA; the caller releases
+// what was acquired.  Holds nothing that needs destroying.
+USHORT decode_with_library(JPEGLOAD* pload) {
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  if (setjmp(pload->jerr.jmpTarget)) return JPEG_ERR_DATA;
+
+  pload->fCreated = TRUE;
+  jpeg_create_decompress(pcinfo);
+  pcinfo->mem->max_memory_to_use = JPEG_MAX_LIBRARY_MEMORY;
+  pload->progress.progress_monitor = jpeg_progress_monitor;
+  pcinfo->progress = &pload->progress;
+  jpeg_stdio_src(pcinfo, pload->pfile);
+  jpeg_read_header(pcinfo, TRUE);
+  build_type_text(pcinfo, pload->szType);
+  choose_output_settings(pload);
+  jpeg_start_decompress(pcinfo);
+
+  USHORT usStatus = prepare_bitmap(pload);
+  if (usStatus) return usStatus;
+  JSAMPARRAY ppSamples =
+      (*pcinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(pcinfo), JPOOL_IMAGE,
+                                   pcinfo->output_width * (JDIMENSION)pcinfo->output_components,
+                                   (JDIMENSION)pcinfo->rec_outbuf_height);
+  usStatus = copy_scanlines(pload, ppSamples);
+  if (usStatus) return usStatus;
+
+  free(pload->pbRows);
+  pload->pbRows = nullptr;
+  free(pload->pbmi);
+  pload->pbmi = nullptr;
+  pload->cx = pcinfo->image_width;
+  pload->cy = pcinfo->image_height;
+  int cBits = pcinfo->num_components * pcinfo->data_precision;
+  pload->cBitCount = (USHORT)cBits;
+  pload->ulColors = cBits < 32 ? 1UL << cBits : 0;
+  jpeg_finish_decompress(pcinfo);
+  return JPEG_OK;
+}
+
+// Releases whatever the call still holds, on every path.
+void release_load(JPEGLOAD* pload) {
+  free(pload->pbRows);
+  pload->pbRows = nullptr;
+  free(pload->pbmi);
+  pload->pbmi = nullptr;
+  if (pload->fCreated) {
+    jpeg_destroy_decompress(&pload->cinfo);
+    pload->fCreated = FALSE;
+  }
+  if (pload->pfile) {
+    fclose(pload->pfile);
+    pload->pfile = nullptr;
+  }
+  free(pload->pchStreamBuffer);
+  pload->pchStreamBuffer = nullptr;
+}
+
+}  // namespace
+
+USHORT LoadJPEGFile(HWND hwndObject, PIMAGEINFO piis) {
+  JPEGLOAD load;
+  memset(&load, 0, sizeof load);
+  load.hab = WinQueryAnchorBlock(hwndObject);
+  load.hwndObject = hwndObject;
+  load.piis = piis;
+
+  load.pfile = fopen(piis->szFileName, "rb");
+  if (!load.pfile) return JPEG_ERR_OPEN;
+  load.pchStreamBuffer = static_cast<char*>(malloc(DECODER_STREAM_BUFFER));
+  if (!load.pchStreamBuffer) {
+    release_load(&load);
+    return JPEG_ERR_INFO_MEMORY;
+  }
+  setvbuf(load.pfile, load.pchStreamBuffer, _IOFBF, DECODER_STREAM_BUFFER);
+
+  load.cinfo.err = jpeg_std_error(&load.jerr.pub);
+  load.jerr.pub.error_exit = jpeg_error_exit;
+  load.jerr.pub.output_message = jpeg_output_message;
+
+  USHORT usStatus = decode_with_library(&load);
+  release_load(&load);
+  if (usStatus) return usStatus;
+
+  piis->cb = sizeof(IMAGEINFO);
+  piis->cx = load.cx;
+  piis->cy = load.cy;
+  piis->cBitCount = load.cBitCount;
+  piis->cPlanes = 1;
+  piis->ulColors = load.ulColors;
+  piis->usStatus = JPEG_OK;
+  memcpy(piis->szType, load.szType, sizeof piis->szType);
+  return JPEG_OK;
+}
