@@ -1,0 +1,225 @@
+// LoadJPEGFile against djpeg: every fixture in every display mode must give
+// exactly the pixels that libjpeg-turbo's djpeg gives with the same library
+// settings (tests/data/make_jpeg.sh makes both), plus the bitmap's format,
+// colour table, palette, result fields and type text, and the statuses of bad
+// input and of a stop request.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decoders/jpeg/jpeg.h"
+#include "support/decode_harness.h"
+
+namespace {
+
+const std::string kDir = std::string(PMVX_TEST_DATA) + "/jpeg/";
+
+struct Mode {
+  const char* pszName;  // as in the expected files' names
+  USHORT usDisplayBitCount;
+  BOOL fHighQuality;
+};
+
+const Mode kModes[] = {
+    {"tc", 24, TRUE}, {"8hq", 8, TRUE}, {"8lq", 8, FALSE}, {"4hq", 4, TRUE}, {"4lq", 4, FALSE},
+};
+
+// The fixed map of 4-bit displays as 0xRRGGBB.
+const ULONG kFixed16[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+DecodedImage decode(const std::string& name, USHORT usBits, BOOL fHigh, BOOL fPaletteMgr = FALSE,
+                    bool fStop = false) {
+  DecodeOptions opt;
+  opt.usDisplayBitCount = usBits;
+  opt.fHighQuality = fHigh;
+  opt.fPaletteMgr = fPaletteMgr;
+  opt.fStopWaiting = fStop;
+  return DecodeFile(LoadJPEGFile, kDir + name, opt);
+}
+
+ULONG rgb_of(const RGB2& c) { return ((ULONG)c.bRed << 16) | ((ULONG)c.bGreen << 8) | c.bBlue; }
+
+// Empty when equal; otherwise how many pels differ and the first of them.
+std::string compare_pixels(const DecodedImage& img, const std::string& expectedPath) {
+  ULONG cx = 0, cy = 0;
+  std::vector<BYTE> want;
+  if (!ReadPPM(expectedPath, &cx, &cy, &want)) return "cannot read " + expectedPath;
+  if (img.bmih.cx != cx || img.bmih.cy != cy)
+    return "size " + std::to_string(img.bmih.cx) + "x" + std::to_string(img.bmih.cy) + ", want " +
+           std::to_string(cx) + "x" + std::to_string(cy);
+  if (img.rgb.size() != want.size()) return "no pixels read out";
+  size_t cDiff = 0;
+  std::string first;
+  for (size_t i = 0; i < want.size(); i += 3) {
+    if (img.rgb[i] == want[i] && img.rgb[i + 1] == want[i + 1] && img.rgb[i + 2] == want[i + 2]) continue;
+    if (!cDiff++) {
+      char sz[96];
+      ULONG x = (ULONG)(i / 3 % cx), y = (ULONG)(i / 3 / cx);
+      std::snprintf(sz, sizeof sz, "first at %lu,%lu: have %s, want %02X%02X%02X", (unsigned long)x,
+                    (unsigned long)y, img.Pel(x, y).c_str(), want[i], want[i + 1], want[i + 2]);
+      first = sz;
+    }
+  }
+  return cDiff ? std::to_string(cDiff) + " pels differ, " + first : "";
+}
+
+struct ColourCase {
+  const char* pszFile;  // without ".jpg"
+  const char* pszType;
+};
+
+const ColourCase kColourCases[] = {
+    {"ycc444", "JFIF YCbCr Huff"},
+    {"ycc420", "JFIF YCbCr Huff"},
+    {"ycc422_magick", "JFIF YCbCr Huff"},
+    {"restart", "JFIF YCbCr Huff"},
+    {"progressive", "JFIF YCbCr Huff"},
+    {"arith", "JFIF YCbCr Arith"},
+    {"rgb_adobe", " (Adobe) RGB Huff"},
+    {"no_jfif", " YCbCr Huff"},
+    {"adobe_arith", "JFIF (Adobe) YCbCr Arith"},
+    {"cut_in_data", "JFIF YCbCr Huff"},  // the library fills the missing rows and goes on
+};
+
+TEST(JpegDecoder, ColourFilesMatchDjpegInEveryMode) {
+  for (const auto& c : kColourCases) {
+    for (const auto& m : kModes) {
+      SCOPED_TRACE(std::string(c.pszFile) + " " + m.pszName);
+      DecodedImage img = decode(std::string(c.pszFile) + ".jpg", m.usDisplayBitCount, m.fHighQuality);
+      ASSERT_EQ(img.usStatus, JPEG_OK);
+      EXPECT_EQ(compare_pixels(img, kDir + "expected/" + c.pszFile + "." + m.pszName + ".ppm"), "");
+      EXPECT_STREQ(img.iis.szType, c.pszType);
+      EXPECT_EQ(img.iis.cx, 33u);
+      EXPECT_EQ(img.iis.cy, 23u);
+      EXPECT_EQ(img.iis.cBitCount, 24);
+      EXPECT_EQ(img.iis.cPlanes, 1);
+      EXPECT_EQ(img.iis.ulColors, 16777216u);
+      EXPECT_EQ(img.iis.cb, sizeof(IMAGEINFO));
+      EXPECT_EQ(img.bmih.cBitCount, m.usDisplayBitCount == 24 ? 24 : 8);
+    }
+    // The quality option matters only where colours are quantised.
+    SCOPED_TRACE(std::string(c.pszFile) + " tc lower quality");
+    DecodedImage img = decode(std::string(c.pszFile) + ".jpg", 24, FALSE);
+    ASSERT_EQ(img.usStatus, JPEG_OK);
+    EXPECT_EQ(compare_pixels(img, kDir + "expected/" + c.pszFile + ".tc.ppm"), "");
+  }
+}
+
+TEST(JpegDecoder, GreyFileIsAlwaysEightBitGrey) {
+  for (const auto& m : kModes) {
+    for (BOOL fPaletteMgr : {FALSE, TRUE}) {
+      SCOPED_TRACE(std::string(m.pszName) + (fPaletteMgr ? " palette" : ""));
+      DecodedImage img = decode("gray.jpg", m.usDisplayBitCount, m.fHighQuality, fPaletteMgr);
+      ASSERT_EQ(img.usStatus, JPEG_OK);
+      EXPECT_EQ(compare_pixels(img, kDir + "expected/gray.tc.ppm"), "");
+      EXPECT_STREQ(img.iis.szType, "JFIF Gray Huff");
+      EXPECT_EQ(img.iis.cBitCount, 8);
+      EXPECT_EQ(img.iis.ulColors, 256u);
+      EXPECT_EQ(img.bmih.cBitCount, 8);
+      ASSERT_EQ(img.colors.size(), 256u);
+      for (ULONG i = 0; i < 256; ++i) EXPECT_EQ(rgb_of(img.colors[i]), i * 0x010101u) << i;
+      EXPECT_EQ(img.fHadPalette, (bool)fPaletteMgr);
+      if (fPaletteMgr) {
+        ASSERT_EQ(img.palette.size(), 256u);
+        for (ULONG i = 0; i < 256; ++i) EXPECT_EQ(img.palette[i], i * 0x010101u) << i;
+      }
+    }
+  }
+}
+
+// Colour table and palette of a colour file by display depth.
+TEST(JpegDecoder, ColourTableAndPaletteFollowTheDisplay) {
+  const std::set<ULONG> fixed(std::begin(kFixed16), std::end(kFixed16));
+  for (const auto& m : kModes) {
+    for (BOOL fPaletteMgr : {FALSE, TRUE}) {
+      SCOPED_TRACE(std::string(m.pszName) + (fPaletteMgr ? " palette" : ""));
+      DecodedImage img = decode("ycc420.jpg", m.usDisplayBitCount, m.fHighQuality, fPaletteMgr);
+      ASSERT_EQ(img.usStatus, JPEG_OK);
+      EXPECT_EQ(img.fHadPalette, fPaletteMgr && m.usDisplayBitCount != 24);
+      if (m.usDisplayBitCount == 24) {
+        EXPECT_TRUE(img.colors.empty());
+        continue;
+      }
+      std::set<ULONG> pels, table;
+      for (size_t i = 0; i + 2 < img.rgb.size(); i += 3)
+        pels.insert(((ULONG)img.rgb[i] << 16) | ((ULONG)img.rgb[i + 1] << 8) | img.rgb[i + 2]);
+      ASSERT_EQ(img.colors.size(), 256u);
+      for (const RGB2& c : img.colors) table.insert(rgb_of(c));
+      for (ULONG rgb : pels) EXPECT_TRUE(table.count(rgb)) << std::hex << rgb;
+      size_t cFilled;
+      if (m.usDisplayBitCount == 4) {
+        cFilled = 16;
+        for (size_t i = 0; i < 16; ++i) EXPECT_EQ(rgb_of(img.colors[i]), kFixed16[i]) << i;
+        for (ULONG rgb : pels) EXPECT_TRUE(fixed.count(rgb)) << std::hex << rgb;
+      } else {
+        // The library's own map, as many colours as it chose.
+        EXPECT_GT(pels.size(), 16u);
+        if (!fPaletteMgr) continue;
+        cFilled = img.palette.size();
+        EXPECT_GT(cFilled, 16u);
+        EXPECT_LE(cFilled, 256u);
+      }
+      for (size_t i = cFilled; i < 256; ++i) EXPECT_EQ(rgb_of(img.colors[i]), 0u) << i;
+      if (fPaletteMgr) {
+        ASSERT_EQ(img.palette.size(), cFilled);
+        for (size_t i = 0; i < cFilled; ++i) EXPECT_EQ(img.palette[i], rgb_of(img.colors[i])) << i;
+      }
+    }
+  }
+}
+
+struct FailureCase {
+  const char* pszFile;
+  USHORT usDisplayBitCount;
+  BOOL fHighQuality;
+  USHORT usStatus;
+  bool fHadBitmap;  // the decoder got as far as the bitmap
+};
+
+const FailureCase kFailures[] = {
+    {"missing.jpg", 24, TRUE, JPEG_ERR_OPEN, false},
+    {"bad_text.jpg", 24, TRUE, JPEG_ERR_DATA, false},
+    {"bad_empty.jpg", 24, TRUE, JPEG_ERR_DATA, false},
+    {"bad_cut_in_header.jpg", 24, TRUE, JPEG_ERR_DATA, false},
+    {"bad_tables_only.jpg", 8, TRUE, JPEG_ERR_DATA, false},
+    {"bad_cmyk.jpg", 24, TRUE, JPEG_ERR_DATA, false},  // no CMYK to RGB in the library
+    {"bad_cmyk.jpg", 4, FALSE, JPEG_ERR_DATA, false},
+    {"bad_too_big.jpg", 24, TRUE, JPEG_ERR_DATA, false},  // beyond the library's 65500
+    {"bad_zero_width.jpg", 24, TRUE, JPEG_ERR_DATA, false},
+    // 65500 x 65500: the library needs no whole-image buffer for a baseline
+    // file in one pass, so the bitmap's size is what stops it.
+    {"huge_baseline.jpg", 24, TRUE, JPEG_ERR_BITMAP, false},
+    {"huge_baseline.jpg", 8, FALSE, JPEG_ERR_BITMAP, false},
+    {"huge_baseline.jpg", 4, TRUE, JPEG_ERR_BITMAP, false},
+    // Two-pass quantisation and progressive files hold the whole image in the
+    // library, which refuses that much memory.
+    {"huge_baseline.jpg", 8, TRUE, JPEG_ERR_DATA, false},
+    {"huge_progressive.jpg", 24, TRUE, JPEG_ERR_DATA, false},
+};
+
+TEST(JpegDecoder, BadInputGivesItsStatus) {
+  for (const auto& f : kFailures) {
+    SCOPED_TRACE(std::string(f.pszFile) + " at " + std::to_string(f.usDisplayBitCount) + " bits");
+    DecodedImage img = decode(f.pszFile, f.usDisplayBitCount, f.fHighQuality, TRUE);
+    EXPECT_EQ(img.usStatus, f.usStatus);
+    EXPECT_EQ(img.fHadBitmap, f.fHadBitmap);
+  }
+}
+
+// A stop request already waiting is seen before the first batch of rows, also
+// after the library's first pass over the image for two-pass quantisation.
+TEST(JpegDecoder, StopRequestEndsBeforeTheFirstRows) {
+  for (const auto& m : kModes) {
+    SCOPED_TRACE(m.pszName);
+    DecodedImage img = decode("progressive.jpg", m.usDisplayBitCount, m.fHighQuality, TRUE, true);
+    EXPECT_EQ(img.usStatus, JPEG_STOP);
+    EXPECT_TRUE(img.fHadBitmap);
+  }
+}
+
+}  // namespace
