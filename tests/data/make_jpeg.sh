@@ -83,10 +83,11 @@ sof=$(byte_offset "$out/ycc420.jpg" '\xff\xc0')
 { head -c "$sof" "$out/ycc420.jpg"; printf '\xff\xd9'; } >"$out/bad_tables_only.jpg"
 
 # Frame headers claiming other sizes (height and width follow the marker,
-# length and precision).  65500 x 65500 is the library's largest image; the
-# baseline one needs no whole-image buffer in the library, so only the
-# bitmap's size stops it; the progressive one needs whole-image coefficient
-# buffers.  65535 is beyond the library's limit; 0 is an empty image.
+# length and precision).  65500 x 65500 is the library's largest image, beyond
+# the platform's presentation spaces; 30000 x 30000 at 24 bits is beyond its
+# bitmap memory.  Neither baseline file needs a whole-image buffer in the
+# library for one-pass output; the progressive one does.  65535 is beyond the
+# library's limit; 0 is an empty image.
 claim_size() {  # SRC MARKER DEST HEIGHT-BYTES WIDTH-BYTES
   cp "$out/$1" "$out/$3"
   local at
@@ -95,7 +96,8 @@ claim_size() {  # SRC MARKER DEST HEIGHT-BYTES WIDTH-BYTES
   [[ $(tail -c +$((at + 3)) "$out/$3" | head -c 3 | od -An -tx1 | tr -d ' \n') == 001108 ]]
   patch "$out/$3" $((at + 5)) "$4$5"
 }
-claim_size ycc420.jpg '\xff\xc0' huge_baseline.jpg '\xff\xdc' '\xff\xdc'
+claim_size ycc420.jpg '\xff\xc0' huge_65500.jpg '\xff\xdc' '\xff\xdc'
+claim_size ycc420.jpg '\xff\xc0' huge_30000.jpg '\x75\x30' '\x75\x30'
 claim_size progressive.jpg '\xff\xc2' huge_progressive.jpg '\xff\xdc' '\xff\xdc'
 claim_size ycc420.jpg '\xff\xc0' bad_too_big.jpg '\xff\xff' '\xff\xff'
 claim_size ycc420.jpg '\xff\xc0' bad_zero_width.jpg '\x00\x17' '\x00\x00'

@@ -191,14 +191,18 @@ const FailureCase kFailures[] = {
     {"bad_cmyk.jpg", 4, FALSE, JPEG_ERR_DATA, false},
     {"bad_too_big.jpg", 24, TRUE, JPEG_ERR_DATA, false},  // beyond the library's 65500
     {"bad_zero_width.jpg", 24, TRUE, JPEG_ERR_DATA, false},
-    // 65500 x 65500: the library needs no whole-image buffer for a baseline
-    // file in one pass, so the bitmap's size is what stops it.
-    {"huge_baseline.jpg", 24, TRUE, JPEG_ERR_BITMAP, false},
-    {"huge_baseline.jpg", 8, FALSE, JPEG_ERR_BITMAP, false},
-    {"huge_baseline.jpg", 4, TRUE, JPEG_ERR_BITMAP, false},
+    // Claimed sizes: the library needs no whole-image buffer for a baseline
+    // file in one pass, so the platform's limits stop it: 65500 pels is beyond
+    // a presentation space's side, 30000 x 30000 at 24 bits beyond a bitmap's
+    // memory.
+    {"huge_65500.jpg", 24, TRUE, JPEG_ERR_PS, false},
+    {"huge_65500.jpg", 8, FALSE, JPEG_ERR_PS, false},
+    {"huge_65500.jpg", 4, TRUE, JPEG_ERR_PS, false},
+    {"huge_30000.jpg", 24, FALSE, JPEG_ERR_BITMAP, false},
     // Two-pass quantisation and progressive files hold the whole image in the
     // library, which refuses that much memory.
-    {"huge_baseline.jpg", 8, TRUE, JPEG_ERR_DATA, false},
+    {"huge_65500.jpg", 8, TRUE, JPEG_ERR_DATA, false},
+    {"huge_30000.jpg", 8, TRUE, JPEG_ERR_DATA, false},
     {"huge_progressive.jpg", 24, TRUE, JPEG_ERR_DATA, false},
 };
 
