@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decoders/jpeg/jpeg.h"
+#include "platform/gpi/diagnostics.h"
 #include "support/decode_harness.h"
 
 namespace {
@@ -40,6 +41,13 @@ DecodedImage decode(const std::string& name, USHORT usBits, BOOL fHigh, BOOL fPa
   opt.fPaletteMgr = fPaletteMgr;
   opt.fStopWaiting = fStop;
   return DecodeFile(LoadJPEGFile, kDir + name, opt);
+}
+
+// Live graphics objects of every kind, to see that a decode leaves none.
+std::vector<ULONG> live_objects() {
+  std::vector<ULONG> v;
+  for (ULONG k : {GPI_KIND_DC, GPI_KIND_PS, GPI_KIND_BITMAP, GPI_KIND_PALETTE}) v.push_back(gpi_live_objects(k));
+  return v;
 }
 
 ULONG rgb_of(const RGB2& c) { return ((ULONG)c.bRed << 16) | ((ULONG)c.bGreen << 8) | c.bBlue; }
@@ -207,22 +215,56 @@ const FailureCase kFailures[] = {
 };
 
 TEST(JpegDecoder, BadInputGivesItsStatus) {
+  const std::vector<ULONG> before = live_objects();
   for (const auto& f : kFailures) {
     SCOPED_TRACE(std::string(f.pszFile) + " at " + std::to_string(f.usDisplayBitCount) + " bits");
     DecodedImage img = decode(f.pszFile, f.usDisplayBitCount, f.fHighQuality, TRUE);
     EXPECT_EQ(img.usStatus, f.usStatus);
     EXPECT_EQ(img.fHadBitmap, f.fHadBitmap);
+    EXPECT_EQ(live_objects(), before);
   }
 }
 
 // A stop request already waiting is seen before the first batch of rows, also
 // after the library's first pass over the image for two-pass quantisation.
 TEST(JpegDecoder, StopRequestEndsBeforeTheFirstRows) {
+  const std::vector<ULONG> before = live_objects();
   for (const auto& m : kModes) {
     SCOPED_TRACE(m.pszName);
     DecodedImage img = decode("progressive.jpg", m.usDisplayBitCount, m.fHighQuality, TRUE, true);
     EXPECT_EQ(img.usStatus, JPEG_STOP);
     EXPECT_TRUE(img.fHadBitmap);
+    EXPECT_EQ(live_objects(), before);
+  }
+}
+
+// The work thread takes the display's depth and palette manager from the
+// device; on an emulated 4-bit display every pel is one of the fixed colours.
+TEST(JpegDecoder, FourBitDisplayShowsOnlyTheFixedColours) {
+  gpi_override_display_bits(4);
+  HAB hab = WinInitialize(0);
+  HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  LONG lBits = 0, lGraphics = 0;
+  DevQueryCaps(hdc, CAPS_COLOR_BITCOUNT, 1, &lBits);
+  DevQueryCaps(hdc, CAPS_ADDITIONAL_GRAPHICS, 1, &lGraphics);
+  DevCloseDC(hdc);
+  WinTerminate(hab);
+  gpi_override_display_bits(0);
+  ASSERT_EQ(lBits, 4);
+  const std::set<ULONG> fixed(std::begin(kFixed16), std::end(kFixed16));
+  for (const auto& c : kColourCases) {
+    for (BOOL fHigh : {TRUE, FALSE}) {
+      SCOPED_TRACE(std::string(c.pszFile) + (fHigh ? " higher" : " lower"));
+      DecodedImage img = decode(std::string(c.pszFile) + ".jpg", (USHORT)lBits, fHigh,
+                                (lGraphics & CAPS_PALETTE_MANAGER) ? TRUE : FALSE);
+      ASSERT_EQ(img.usStatus, JPEG_OK);
+      ASSERT_FALSE(img.rgb.empty());
+      for (size_t i = 0; i + 2 < img.rgb.size(); i += 3) {
+        ULONG rgb = ((ULONG)img.rgb[i] << 16) | ((ULONG)img.rgb[i + 1] << 8) | img.rgb[i + 2];
+        ASSERT_TRUE(fixed.count(rgb)) << std::hex << rgb;
+      }
+      EXPECT_EQ(img.palette.size(), 16u);
+    }
   }
 }
 
