@@ -1,0 +1,409 @@
+// LoadBMPFile: the decoder of the bitmap files of OS/2 Presentation Manager
+// and Windows 3.0.  It reads OS/2 PM 1.1 (12-byte header), PM 2.0 (headers of
+// 13 to 64 bytes) and Windows 3.0 (40-byte header) bitmaps, uncompressed or
+// RLE8/RLE4, OS/2 bitmap arrays (first element), OS/2 monochrome and colour
+// icons and pointers, and Windows icon files (first image).
+//
+// The file's header is read and classified first, before any handle exists;
+// it ends as one 64-byte uncompressed header that, with the colour table,
+// describes the rows handed to the bitmap.  A row form chosen by the header
+// reader picks the loader.  The loaders and the colour-table reader are in
+// bmp_rows.cpp (shared with the slide group file reader), the icon
+// compositions in bmp_icons.cpp.
+//
+// The two entries of a 2-colour table change places for the OS/2 "BM" forms
+// (PM 1.1 and PM 2.0 headers) and for the colour bitmap of a PM 2.0 colour
+// icon; Windows bitmaps and icons, "IC"/"PT" files and PM 1.2 colour icons
+// keep them in file order.  The BMP writer makes the same exchange for its
+// OS/2 forms, so files written and read here keep their colours.
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "decoders/bmp/bmp.h"
+#include "decoders/bmp/bmp_icons.h"
+
+namespace {
+
+// What the header reader settles for one file.
+struct bmp_file {
+  BITMAPFILEHEADER2 bfh;         // normalised at the end of the header reader
+  RGB2 argb[BMP_MAX_COLORS];     // the colour table as read
+  ULONG cclr;                    // its entries
+  int iRowForm;
+};
+
+void append_type(PIMAGEINFO piis, PCSZ psz) {
+  size_t cch = strlen(piis->szType);
+  snprintf(piis->szType + cch, sizeof piis->szType - cch, "%s", psz);
+}
+
+void append_signature(PIMAGEINFO piis, USHORT usType) {
+  char sz[4] = {(char)(usType & 0xFF), (char)(usType >> 8), ' ', '\0'};
+  append_type(piis, sz);
+}
+
+void parse_file_header(const BYTE* pb, PBITMAPFILEHEADER2 pbfh) {
+  pbfh->usType = GetU16LE(pb);
+  pbfh->cbSize = GetU32LE(pb + 2);
+  pbfh->xHotspot = (SHORT)GetU16LE(pb + 6);
+  pbfh->yHotspot = (SHORT)GetU16LE(pb + 8);
+  pbfh->offBits = GetU32LE(pb + 10);
+}
+
+BOOL read_file_header(PDECSTREAM pds, PBITMAPFILEHEADER2 pbfh) {
+  BYTE ab[BITMAPFILEHEADER_SIZE];
+  if (!ReadStream(pds, ab, sizeof ab)) return FALSE;
+  parse_file_header(ab, pbfh);
+  return TRUE;
+}
+
+// The short form (12 bytes), widened: 16-bit sizes, no later fields.
+void parse_short_info(const BYTE* pb, PBITMAPINFOHEADER2 pbmp2) {
+  *pbmp2 = BITMAPINFOHEADER2{};
+  pbmp2->cbFix = GetU32LE(pb);
+  pbmp2->cx = GetU16LE(pb + 4);
+  pbmp2->cy = GetU16LE(pb + 6);
+  pbmp2->cPlanes = GetU16LE(pb + 8);
+  pbmp2->cBitCount = GetU16LE(pb + 10);
+}
+
+// The long form; pb holds 64 bytes, those past the header's own length 0.
+void parse_long_info(const BYTE* pb, PBITMAPINFOHEADER2 pbmp2) {
+  pbmp2->cbFix = GetU32LE(pb);
+  pbmp2->cx = GetU32LE(pb + 4);
+  pbmp2->cy = GetU32LE(pb + 8);
+  pbmp2->cPlanes = GetU16LE(pb + 12);
+  pbmp2->cBitCount = GetU16LE(pb + 14);
+  pbmp2->ulCompression = GetU32LE(pb + 16);
+  pbmp2->cbImage = GetU32LE(pb + 20);
+  pbmp2->cxResolution = GetU32LE(pb + 24);
+  pbmp2->cyResolution = GetU32LE(pb + 28);
+  pbmp2->cclrUsed = GetU32LE(pb + 32);
+  pbmp2->cclrImportant = GetU32LE(pb + 36);
+  pbmp2->usUnits = GetU16LE(pb + 40);
+  pbmp2->usReserved = GetU16LE(pb + 42);
+  pbmp2->usRecording = GetU16LE(pb + 44);
+  pbmp2->usRendering = GetU16LE(pb + 46);
+  pbmp2->cSize1 = GetU32LE(pb + 48);
+  pbmp2->cSize2 = GetU32LE(pb + 52);
+  pbmp2->ulColorEncoding = GetU32LE(pb + 56);
+  pbmp2->ulIdentifier = GetU32LE(pb + 60);
+}
+
+// Reads an info header of cbFix bytes into ab (64 bytes, zeroed first).  The
+// length is checked before anything past its first 12 bytes is read.
+USHORT read_info_bytes(PDECSTREAM pds, BYTE* ab) {
+  memset(ab, 0, BITMAPINFOHEADER2_SIZE);
+  if (!ReadStream(pds, ab, 12)) return BMP_NOT_BITMAP;
+  ULONG cbFix = GetU32LE(ab);
+  if (cbFix < 12 || cbFix > BITMAPINFOHEADER2_SIZE) return BMP_UNRECOGNIZED;
+  if (!ReadStream(pds, ab + 12, cbFix - 12)) return BMP_NOT_BITMAP;
+  return BMP_OK;
+}
+
+// Reads an info header into the in-memory header, short or long by its length.
+USHORT read_info_header(PDECSTREAM pds, PBITMAPFILEHEADER2 pbfh) {
+  BYTE ab[BITMAPINFOHEADER2_SIZE];
+  USHORT usStatus = read_info_bytes(pds, ab);
+  if (usStatus != BMP_OK) return usStatus;
+  if (GetU32LE(ab) == 12)
+    parse_short_info(ab, &pbfh->bmp2);
+  else
+    parse_long_info(ab, &pbfh->bmp2);
+  return BMP_OK;
+}
+
+// A table of 3-byte entries after a short-form header: 2^cBitCount entries
+// up to 8 bits.  Returns the entries.
+ULONG read_color_table_rgb(PDECSTREAM pds, PRGB2 argb, const BITMAPFILEHEADER2* pbfh, BOOL fExchangeTwo) {
+  USHORT cBitCount = pbfh->bmp2.cBitCount;
+  if (cBitCount > 8) return 0;
+  ULONG cclr = 1u << cBitCount;
+  BYTE ab[BMP_MAX_COLORS * 3];
+  ULONG cb = ReadStreamAvail(pds, ab, cclr * 3);
+  for (ULONG i = 0; i < cb / 3; ++i) {
+    argb[i].bBlue = ab[3 * i];
+    argb[i].bGreen = ab[3 * i + 1];
+    argb[i].bRed = ab[3 * i + 2];
+    argb[i].fcOptions = 0;
+  }
+  if (fExchangeTwo && cclr == 2) {
+    RGB2 rgb2 = argb[0];
+    argb[0] = argb[1];
+    argb[1] = rgb2;
+  }
+  return cclr;
+}
+
+// Offsets that lie past the end of the file leave the stream at its end, so
+// that the loaders find no rows there.
+void seek_or_end(PDECSTREAM pds, ULONG ulOffset) {
+  SeekStream(pds, ulOffset < pds->cbFile ? ulOffset : pds->cbFile);
+}
+
+ULONG read_table4(PDECSTREAM pds, bmp_file* pf, BOOL fExchangeTwo) {
+  return ReadColorTableRGB2(pds, pf->argb, &pf->bfh, fExchangeTwo) / 4;
+}
+
+// "IC", "PT": one 1-bit bitmap of two halves, short-form header whatever its
+// length says, a 3-byte table in file order.
+USHORT read_mono_icon_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, PIMAGEINFO piis) {
+  append_signature(piis, pf->bfh.usType);
+  append_type(piis, "PM 1.1");
+  parse_short_info(abInfo, &pf->bfh.bmp2);
+  pf->cclr = read_color_table_rgb(pds, pf->argb, &pf->bfh, FALSE);
+  pf->bfh.bmp2.cy /= 2;
+  pf->iRowForm = BMP_ROWS_MONO_ICON;
+  seek_or_end(pds, pf->bfh.offBits);
+  return BMP_OK;
+}
+
+// "CI", "CP": the mask bitmap's header and table, then the colour bitmap's
+// file header, info header and table; the colour rows are read.
+USHORT read_color_icon_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, PIMAGEINFO piis) {
+  append_signature(piis, pf->bfh.usType);
+  RGB2 argbMask[BMP_MAX_COLORS] = {};
+  if (GetU32LE(abInfo) == 12) {
+    append_type(piis, "PM 1.2");
+    BYTE abMaskTable[6];
+    ReadStreamAvail(pds, abMaskTable, sizeof abMaskTable);
+    BYTE ab[BITMAPFILEHEADER_SIZE + 12];
+    if (!ReadStream(pds, ab, sizeof ab)) return BMP_NOT_BITMAP;
+    parse_file_header(ab, &pf->bfh);
+    parse_short_info(ab + BITMAPFILEHEADER_SIZE, &pf->bfh.bmp2);
+    pf->cclr = read_color_table_rgb(pds, pf->argb, &pf->bfh, FALSE);
+  } else {
+    append_type(piis, "PM 2.0");
+    parse_long_info(abInfo, &pf->bfh.bmp2);
+    ReadColorTableRGB2(pds, argbMask, &pf->bfh, FALSE);
+    pf->bfh = BITMAPFILEHEADER2{};
+    if (!read_file_header(pds, &pf->bfh)) return BMP_NOT_BITMAP;
+    USHORT usStatus = read_info_header(pds, &pf->bfh);
+    if (usStatus != BMP_OK) return usStatus;
+    if (pf->bfh.bmp2.ulCompression != BCA_UNCOMP) return BMP_UNSUPPORTED;
+    pf->cclr = read_table4(pds, pf, TRUE);
+  }
+  pf->iRowForm = BMP_ROWS_COLOR_ICON;
+  seek_or_end(pds, pf->bfh.offBits);
+  return BMP_OK;
+}
+
+USHORT read_bitmap_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, PIMAGEINFO piis) {
+  append_signature(piis, pf->bfh.usType);
+  ULONG cbFix = GetU32LE(abInfo);
+  if (cbFix == 12) {
+    append_type(piis, "PM 1.1");
+    parse_short_info(abInfo, &pf->bfh.bmp2);
+    pf->cclr = read_color_table_rgb(pds, pf->argb, &pf->bfh, TRUE);
+    pf->iRowForm = BMP_ROWS_PLAIN;
+  } else {
+    append_type(piis, cbFix == 40 ? "WIN 3.0" : "PM 2.0");
+    parse_long_info(abInfo, &pf->bfh.bmp2);
+    if (pf->bfh.bmp2.usRecording != 0) return BMP_UNSUPPORTED;
+    pf->cclr = read_table4(pds, pf, cbFix != 40);
+    switch (pf->bfh.bmp2.ulCompression) {
+      case BCA_UNCOMP:
+        pf->iRowForm = BMP_ROWS_PLAIN;
+        break;
+      case BCA_RLE4:
+        pf->iRowForm = BMP_ROWS_RLE4;
+        append_type(piis, " RLE4");
+        break;
+      case BCA_RLE8:
+        pf->iRowForm = BMP_ROWS_RLE8;
+        append_type(piis, " RLE8");
+        break;
+      default:
+        pf->iRowForm = BMP_ROWS_UNKNOWN;
+    }
+  }
+  seek_or_end(pds, pf->bfh.offBits);
+  return BMP_OK;
+}
+
+// The header reader: classifies one file header (or array element) whose
+// info header bytes are in abInfo, reads its colour table and leaves the
+// stream at the first row.
+USHORT read_element_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, PIMAGEINFO piis) {
+  USHORT usStatus;
+  switch (pf->bfh.usType) {
+    case BFT_ICON:
+    case BFT_POINTER:
+      usStatus = read_mono_icon_header(pds, pf, abInfo, piis);
+      break;
+    case BFT_COLORICON:
+    case BFT_COLORPOINTER:
+      usStatus = read_color_icon_header(pds, pf, abInfo, piis);
+      break;
+    case BFT_BMAP:
+      usStatus = read_bitmap_header(pds, pf, abInfo, piis);
+      break;
+    default:
+      return BMP_NOT_BITMAP;
+  }
+  if (usStatus == BMP_OK) NormalizeBitmapHeader(&pf->bfh);
+  return usStatus;
+}
+
+// Windows icon file: the 22-byte directory, then the first image's 40-byte
+// header, its 4-byte table, colour rows and mask rows.
+USHORT read_win_icon_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abDir14, PIMAGEINFO piis) {
+  BYTE abDir[22];
+  memcpy(abDir, abDir14, BITMAPFILEHEADER_SIZE);
+  if (!ReadStream(pds, abDir + BITMAPFILEHEADER_SIZE, 8)) return BMP_NOT_BITMAP;
+  if (GetU16LE(abDir + 2) != 1) return BMP_NOT_BITMAP;
+  USHORT cImages = GetU16LE(abDir + 4);
+  snprintf(piis->szType, sizeof piis->szType, "WCI");
+  BYTE abInfo[BITMAPINFOHEADER2_SIZE] = {};
+  if (!SeekStream(pds, GetU32LE(abDir + 18)) || !ReadStream(pds, abInfo, 40)) return BMP_NOT_BITMAP;
+  pf->bfh = BITMAPFILEHEADER2{};
+  parse_long_info(abInfo, &pf->bfh.bmp2);
+  append_type(piis, " WIN 3.0");
+  if (pf->bfh.bmp2.ulCompression != BCA_UNCOMP) return BMP_UNSUPPORTED;
+  pf->cclr = read_table4(pds, pf, FALSE);
+  pf->bfh.bmp2.cy /= 2;
+  pf->iRowForm = BMP_ROWS_WIN_ICON;
+  NormalizeBitmapHeader(&pf->bfh);
+  // Only the first image is read; the mark tells that there are more.
+  if (cImages > 1) append_type(piis, " 1/M");
+  return BMP_OK;
+}
+
+USHORT read_array_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abArray, PIMAGEINFO piis) {
+  snprintf(piis->szType, sizeof piis->szType, "BA (");
+  ULONG offNext = GetU32LE(abArray + 6);
+  pf->bfh = BITMAPFILEHEADER2{};
+  if (!read_file_header(pds, &pf->bfh)) return BMP_NOT_BITMAP;
+  BYTE abInfo[BITMAPINFOHEADER2_SIZE];
+  USHORT usStatus = read_info_bytes(pds, abInfo);
+  if (usStatus == BMP_OK) usStatus = read_element_header(pds, pf, abInfo, piis);
+  if (usStatus != BMP_OK) return usStatus;
+  append_type(piis, ")");
+  if (offNext != 0) append_type(piis, " 1/M");
+  return BMP_OK;
+}
+
+USHORT read_header(PDECSTREAM pds, bmp_file* pf, PIMAGEINFO piis) {
+  BYTE ab[BITMAPFILEHEADER_SIZE];
+  if (!ReadStream(pds, ab, sizeof ab)) return BMP_NOT_BITMAP;
+  parse_file_header(ab, &pf->bfh);
+  switch (pf->bfh.usType) {
+    case BFT_ICON:
+    case BFT_POINTER:
+    case BFT_COLORICON:
+    case BFT_COLORPOINTER:
+    case BFT_BMAP: {
+      piis->szType[0] = '\0';
+      BYTE abInfo[BITMAPINFOHEADER2_SIZE];
+      USHORT usStatus = read_info_bytes(pds, abInfo);
+      if (usStatus != BMP_OK) return usStatus;
+      return read_element_header(pds, pf, abInfo, piis);
+    }
+    case BFT_BITMAPARRAY:
+      return read_array_header(pds, pf, ab, piis);
+    case 0:
+      return read_win_icon_header(pds, pf, ab, piis);
+    default:
+      return BMP_NOT_BITMAP;
+  }
+}
+
+// Palette from the table when the display has a palette manager and the
+// table has more than two entries; the null palette otherwise.
+USHORT select_palette(HAB hab, const bmp_file* pf, PIMAGEINFO piis) {
+  if (!piis->fPaletteMgr) return BMP_OK;
+  if (pf->cclr <= 2) {
+    GpiSelectPalette(piis->hps, NULLHANDLE);
+    return BMP_OK;
+  }
+  ULONG aul[BMP_MAX_COLORS];
+  for (ULONG i = 0; i < pf->cclr; ++i)
+    aul[i] = ((ULONG)pf->argb[i].bRed << 16) | ((ULONG)pf->argb[i].bGreen << 8) | pf->argb[i].bBlue;
+  ULONG fl = LCOL_PURECOLOR | (pf->cclr == BMP_MAX_COLORS ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
+  piis->hpal = GpiCreatePalette(hab, fl, LCOLF_CONSECRGB, pf->cclr, aul);
+  if (!piis->hpal) return BMP_NO_PALETTE;
+  GpiSelectPalette(piis->hps, piis->hpal);
+  return BMP_OK;
+}
+
+USHORT load_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, const bmp_file* pf, PIMAGEINFO piis,
+                 PBITMAPINFO2 pbmi) {
+  HPS hps = piis->hps;
+  switch (pf->iRowForm) {
+    case BMP_ROWS_PLAIN:
+      return ReadBitmapRows(hab, hwndObject, pds, hps, pbmi);
+    case BMP_ROWS_MONO_ICON:
+      return read_mono_icon_rows(hab, hwndObject, pds, hps, pbmi);
+    case BMP_ROWS_COLOR_ICON:
+      return read_color_icon_rows(hab, hwndObject, pds, hps, pbmi, pf->argb, pf->cclr);
+    case BMP_ROWS_WIN_ICON:
+      return read_win_icon_rows(hab, hwndObject, pds, hps, pbmi, pf->argb, pf->cclr);
+    case BMP_ROWS_RLE4:
+      return ReadBitmapRowsRLE4(hab, hwndObject, pds, hps, pbmi);
+    case BMP_ROWS_RLE8:
+      return ReadBitmapRowsRLE8(hab, hwndObject, pds, hps, pbmi);
+    default:
+      return BMP_UNSUPPORTED;
+  }
+}
+
+// Makes the device context, presentation space, palette and bitmap (each
+// into iis as soon as it exists) and loads the rows.
+USHORT build_bitmap(HAB hab, HWND hwndObject, PDECSTREAM pds, bmp_file* pf, PIMAGEINFO piis) {
+  BITMAPINFOHEADER2* pbmp2 = &pf->bfh.bmp2;
+  piis->hpal = NULLHANDLE;
+  piis->hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  if (!piis->hdc) return BMP_NO_DC;
+  SIZEL sizl = {(LONG)pbmp2->cx, (LONG)pbmp2->cy};
+  piis->hps = GpiCreatePS(hab, piis->hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  if (!piis->hps) return BMP_NO_PS;
+
+  static_assert(offsetof(BITMAPINFO2, argbColor) == sizeof(BITMAPINFOHEADER2), "BITMAPINFO2 layout");
+  ULONG cTable = pbmp2->cBitCount <= 8 ? 1u << pbmp2->cBitCount : 0;
+  PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, sizeof(BITMAPINFO2) + (cTable ? cTable - 1 : 0) * sizeof(RGB2));
+  if (!pbmi) return BMP_NO_INFO_MEMORY;
+  memcpy(pbmi, pbmp2, sizeof(BITMAPINFOHEADER2));
+  memcpy(pbmi->argbColor, pf->argb, (pf->cclr < cTable ? pf->cclr : cTable) * sizeof(RGB2));
+
+  USHORT usStatus = select_palette(hab, pf, piis);
+  if (usStatus == BMP_OK) {
+    piis->hbm = GpiCreateBitmap(piis->hps, pbmp2, 0, nullptr, nullptr);
+    if (!piis->hbm)
+      usStatus = BMP_NO_BITMAP;
+    else if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR)
+      usStatus = BMP_SET_BITMAP_FAILED;
+    else
+      usStatus = load_rows(hab, hwndObject, pds, pf, piis, pbmi);
+  }
+  free(pbmi);
+  return usStatus;
+}
+
+}  // namespace
+
+USHORT LoadBMPFile(HWND hwndObject, PIMAGEINFO piis) {
+  HAB hab = WinQueryAnchorBlock(hwndObject);
+  DECSTREAM ds;
+  if (!OpenStream(&ds, piis->szFileName)) return BMP_OPEN_FAILED;
+  bmp_file* pf = (bmp_file*)calloc(1, sizeof(bmp_file));
+  if (!pf) {
+    CloseStream(&ds);
+    return BMP_NO_INFO_MEMORY;
+  }
+  USHORT usStatus = read_header(&ds, pf, piis);
+  if (usStatus == BMP_OK) usStatus = build_bitmap(hab, hwndObject, &ds, pf, piis);
+  CloseStream(&ds);
+  if (usStatus == BMP_OK) {
+    const BITMAPINFOHEADER2& bmp2 = pf->bfh.bmp2;
+    piis->cb = sizeof(IMAGEINFO);
+    piis->cx = bmp2.cx;
+    piis->cy = bmp2.cy;
+    piis->ulColors = bmp2.cBitCount > 31 ? 0 : 1u << bmp2.cBitCount;
+    piis->cBitCount = bmp2.cBitCount;
+    piis->cPlanes = bmp2.cPlanes;
+  }
+  free(pf);
+  return usStatus;
+}

@@ -1,0 +1,84 @@
+// The BMP family decoder and the pieces of it that the slide group file
+// reader shares: the colour-table reader, the header normaliser and the three
+// row loaders (uncompressed, RLE8, RLE4).  LoadBMPFile itself is declared with
+// the other decoder entries in decoders/decoder.h.
+//
+// The loaders return the decoder's own statuses below; a caller with a status
+// table of its own (the slide group reader) maps them onto it.
+#pragma once
+
+#include "decoders/common/stream.h"
+#include "decoders/decoder.h"
+
+// Statuses of LoadBMPFile and of the loaders; the message is string
+// BMP_MSG_BASE + status.
+#define BMP_OK 0
+#define BMP_OPEN_FAILED 2
+#define BMP_NOT_BITMAP 3
+#define BMP_UNSUPPORTED 5
+#define BMP_UNRECOGNIZED 6
+#define BMP_NO_DC 7
+#define BMP_NO_PS 8
+#define BMP_NO_BITMAP 9
+#define BMP_SET_BITMAP_FAILED 10
+#define BMP_SET_BITS_FAILED 11
+#define BMP_NO_ROW_MEMORY 12
+#define BMP_NO_INFO_MEMORY 13
+#define BMP_NO_PALETTE 14
+#define BMP_STOPPED BMP_STOP_STATUS
+
+// The two signature characters of a bitmap file header, as the 16-bit
+// little-endian value that usType holds.
+#define BFT_BMAP 0x4d42          // "BM"
+#define BFT_BITMAPARRAY 0x4142   // "BA"
+#define BFT_ICON 0x4349          // "IC"
+#define BFT_POINTER 0x5450       // "PT"
+#define BFT_COLORICON 0x4943     // "CI"
+#define BFT_COLORPOINTER 0x5043  // "CP"
+
+// Which loader reads the rows of a file, as the header reader settles it.
+enum {
+  BMP_ROWS_PLAIN = 0,       // "BM" uncompressed: ReadBitmapRows
+  BMP_ROWS_MONO_ICON = 1,   // "IC", "PT"
+  BMP_ROWS_COLOR_ICON = 2,  // "CI", "CP"
+  BMP_ROWS_WIN_ICON = 3,    // Windows icon file
+  BMP_ROWS_RLE4 = 4,        // "BM" compressed RLE4: ReadBitmapRowsRLE4
+  BMP_ROWS_RLE8 = 5,        // "BM" compressed RLE8: ReadBitmapRowsRLE8
+  BMP_ROWS_UNKNOWN = 6      // any other compression
+};
+
+#define BMP_MAX_COLORS 256
+
+// Reads a colour table of 4-byte entries (blue, green, red, reserved) from the
+// current position: cclrUsed entries, or 2^cBitCount when cclrUsed is 0, but
+// only when cclrUsed is at most 256 and cBitCount at most 8.  The options byte
+// of every entry is 0.  When fExchangeTwo is set and the table has exactly two
+// entries they change places.  Returns the table's length in bytes (entries
+// times 4), or 0 when no table is read.  Entries the file does not hold are
+// left as they were (callers pass a zeroed table).
+ULONG ReadColorTableRGB2(PDECSTREAM pds, PRGB2 argb, const BITMAPFILEHEADER2* pbfh, BOOL fExchangeTwo);
+
+// Rewrites the header as a 64-byte uncompressed one: usType "BM", cbSize 78,
+// offBits 78 plus the full colour table (4 * 2^cBitCount up to 8 bits), cbFix
+// 64, every field after cBitCount 0.  cx, cy, cPlanes and cBitCount stay.
+void NormalizeBitmapHeader(PBITMAPFILEHEADER2 pbfh);
+
+// The row loaders: each loads all cy rows described by pbmi (a BITMAPINFO2
+// with the 64-byte header and its colour table) from the stream, positioned
+// at the first (bottom) row, into the bitmap set in hps, in chunks of at most
+// DECODER_MAX_BAND_BYTES bytes, one GpiSetBitmapBits call and one stop poll
+// per chunk.  They return BMP_OK, BMP_SET_BITS_FAILED, BMP_NO_ROW_MEMORY or
+// BMP_STOPPED; the run-length loaders also BMP_UNSUPPORTED (a delta past the
+// chunk's rows).  The end of the file is not an error: rows it does not hold
+// are left black (entry 0), and in run-length data it counts as an end of
+// bitmap.
+USHORT ReadBitmapRows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
+USHORT ReadBitmapRowsRLE8(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
+USHORT ReadBitmapRowsRLE4(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
+
+// Bytes of one row of cx pels at cBitCount bits, padded to 4 bytes; 0 when
+// the row would not fit in 32 bits.
+ULONG QueryBitmapStride(ULONG cx, USHORT cBitCount);
+// Rows in one chunk of rows of cbStride bytes: as many as fit in
+// DECODER_MAX_BAND_BYTES (at least one), never more than cy.
+ULONG QueryBitmapChunkRows(ULONG cbStride, ULONG cy);

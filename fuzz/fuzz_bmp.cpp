@@ -1,0 +1,35 @@
+// Fuzz target of the BMP family decoder: writes the input to a temporary
+// file and decodes it with LoadBMPFile as the work thread would (object
+// window, request record, release of the handles afterwards).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "decoders/decode_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static DECODEHOST dh;
+  static bool fHost = OpenDecodeHost(&dh);
+  if (!fHost) abort();
+
+  char szPath[] = "/tmp/pmvx_fuzz_bmp_XXXXXX";
+  int fd = mkstemp(szPath);
+  if (fd < 0) abort();
+  for (size_t cbDone = 0; cbDone < size;) {
+    ssize_t cb = write(fd, data + cbDone, size - cbDone);
+    if (cb <= 0) abort();
+    cbDone += (size_t)cb;
+  }
+  close(fd);
+
+  IMAGEINFO* piis = (IMAGEINFO*)calloc(1, sizeof(IMAGEINFO));
+  if (piis && InitImageRequest(piis, szPath, size & 1, 24)) {
+    RunDecoder(&dh, LoadBMPFile, piis);
+    ReleaseImageHandles(piis);
+  }
+  free(piis);
+  unlink(szPath);
+  return 0;
+}
