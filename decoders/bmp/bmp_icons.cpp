@@ -1,9 +1,12 @@
 // Icon and pointer compositions of the BMP decoder.  An icon carries an
 // exclusive-or and an and mask besides its picture; a slide has no screen
 // beneath it to show through, so transparent pels take the lightest colour of
-// the icon's table and inverting pels the darkest.  Each composition works on
-// the whole image at once (icons are small) and polls for a stop once, before
-// it starts.
+// the icon's table and inverting pels the darkest.  Each composition polls
+// for a stop once, before it starts.  The picture and its masks are read and
+// set band by band (at most DECODER_MAX_BAND_BYTES of rows of the wider of
+// picture and mask), so that a header that claims a huge icon costs no more
+// memory than any other bitmap; the pels come out as if all rows were set at
+// once.
 #include <cstdlib>
 #include <cstring>
 
@@ -26,9 +29,10 @@ void find_dark_light(const RGB2* argb, ULONG cclr, ULONG* piDark, ULONG* piLight
 
 namespace {
 
-// Reads cb bytes; what the file does not hold reads as 0.
-void read_or_zero(PDECSTREAM pds, BYTE* pb, size_t cb) {
-  ULONG cbRead = cb > 0xFFFFFFFFu ? 0 : ReadStreamAvail(pds, pb, (ULONG)cb);
+// Reads cb bytes at the file offset; what the file does not hold reads as 0.
+void read_at(PDECSTREAM pds, unsigned long long off, BYTE* pb, size_t cb) {
+  ULONG cbRead = 0;
+  if (off <= pds->cbFile && SeekStream(pds, (ULONG)off)) cbRead = ReadStreamAvail(pds, pb, (ULONG)cb);
   memset(pb + cbRead, 0, cb - cbRead);
 }
 
@@ -62,106 +66,110 @@ void set_pel(BYTE* pbRow, ULONG x, USHORT cBitCount, ULONG ulPel) {
 
 BOOL composable(USHORT cBitCount) { return cBitCount == 1 || cBitCount == 4 || cBitCount == 8; }
 
-USHORT set_all_rows(HPS hps, PBITMAPINFO2 pbmi, BYTE* pb) {
-  LONG cy = (LONG)pbmi->cy;
-  return GpiSetBitmapBits(hps, 0, cy, pb, pbmi) == cy ? BMP_OK : BMP_SET_BITS_FAILED;
+
+enum icon_kind { ICON_MONO, ICON_COLOR, ICON_WIN };
+
+// Where the rows of one icon stand in the file.
+struct icon_layout {
+  icon_kind kind;
+  unsigned long long offColor;  // the picture's first row (mono: the second half's)
+  unsigned long long offXor;    // the exclusive-or mask's (mono: the first half's)
+  unsigned long long offAnd;    // the and mask's
+  bool fMasks;                  // colour icon: the file holds masks before the picture
+  ULONG iDark, iLight;
+};
+
+// Applies the masks of one band of cRows rows to the picture's pels.
+void compose_band(const icon_layout& lay, PBITMAPINFO2 pbmi, ULONG cRows, BYTE* pbColor, const BYTE* pbXor,
+                  const BYTE* pbAnd) {
+  ULONG cx = pbmi->cx;
+  USHORT cBitCount = pbmi->cBitCount;
+  size_t cbStride = QueryBitmapStride(cx, cBitCount), cbMaskStride = QueryBitmapStride(cx, 1);
+  if (lay.kind == ICON_MONO) {
+    for (size_t i = 0; i < cbStride * cRows; ++i) pbColor[i] ^= pbXor[i];
+    return;
+  }
+  if (!composable(cBitCount)) return;
+  // Windows icons: where the mask is set, a pel of the table's last entry
+  // (15 in the usual 16-colour icon, white) inverts the screen and takes the
+  // darkest colour; any other pel is transparent and takes the lightest.
+  ULONG ulInvert = (1u << cBitCount) - 1;
+  for (ULONG y = 0; y < cRows; ++y) {
+    const BYTE* pbX = pbXor + y * cbMaskStride;
+    const BYTE* pbA = pbAnd + y * cbMaskStride;
+    BYTE* pbRow = pbColor + y * cbStride;
+    for (ULONG x = 0; x < cx; ++x) {
+      if (!mask_bit(pbA, x)) continue;
+      BOOL fDark = lay.kind == ICON_COLOR ? mask_bit(pbX, x) : get_pel(pbRow, x, cBitCount) == ulInvert;
+      set_pel(pbRow, x, cBitCount, fDark ? lay.iDark : lay.iLight);
+    }
+  }
+}
+
+USHORT compose_bands(PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, const icon_layout& lay) {
+  ULONG cy = pbmi->cy;
+  size_t cbStride = QueryBitmapStride(pbmi->cx, pbmi->cBitCount), cbMaskStride = QueryBitmapStride(pbmi->cx, 1);
+  if (cy == 0 || cbStride == 0 || cbMaskStride == 0) return BMP_OK;
+  size_t cbWider = cbStride > cbMaskStride ? cbStride : cbMaskStride;
+  ULONG cRowsBand = QueryBitmapChunkRows((ULONG)cbWider, cy);
+  BYTE* pbColor = (BYTE*)malloc(cbStride * cRowsBand);
+  BYTE* pbXor = (BYTE*)calloc(cbWider * cRowsBand, 1);
+  BYTE* pbAnd = (BYTE*)calloc(cbMaskStride * cRowsBand, 1);
+  USHORT usStatus = pbColor && pbXor && pbAnd ? BMP_OK : BMP_NO_ROW_MEMORY;
+  for (ULONG iRow = 0; iRow < cy && usStatus == BMP_OK;) {
+    ULONG cRows = cy - iRow < cRowsBand ? cy - iRow : cRowsBand;
+    read_at(pds, lay.offColor + (unsigned long long)iRow * cbStride, pbColor, cbStride * cRows);
+    if (lay.kind == ICON_MONO) {
+      read_at(pds, lay.offXor + (unsigned long long)iRow * cbStride, pbXor, cbStride * cRows);
+    } else if (lay.kind == ICON_WIN || lay.fMasks) {
+      if (lay.kind == ICON_COLOR)
+        read_at(pds, lay.offXor + (unsigned long long)iRow * cbMaskStride, pbXor, cbMaskStride * cRows);
+      read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pbAnd, cbMaskStride * cRows);
+    }
+    compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
+    if (GpiSetBitmapBits(hps, (LONG)iRow, (LONG)cRows, pbColor, pbmi) != (LONG)cRows) usStatus = BMP_SET_BITS_FAILED;
+    iRow += cRows;
+  }
+  free(pbColor);
+  free(pbXor);
+  free(pbAnd);
+  return usStatus;
 }
 
 }  // namespace
 
 USHORT read_mono_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi) {
   if (StopRequested(hab, hwndObject)) return BMP_STOPPED;
-  size_t cbHalf = (size_t)QueryBitmapStride(pbmi->cx, pbmi->cBitCount) * pbmi->cy;
-  if (cbHalf == 0) return BMP_OK;
-  BYTE* pbFirst = (BYTE*)malloc(cbHalf);
-  BYTE* pbSecond = (BYTE*)malloc(cbHalf);
-  USHORT usStatus = BMP_NO_ROW_MEMORY;
-  if (pbFirst && pbSecond) {
-    read_or_zero(pds, pbFirst, cbHalf);
-    read_or_zero(pds, pbSecond, cbHalf);
-    for (size_t i = 0; i < cbHalf; ++i) pbSecond[i] ^= pbFirst[i];
-    usStatus = set_all_rows(hps, pbmi, pbSecond);
-  }
-  free(pbFirst);
-  free(pbSecond);
-  return usStatus;
+  icon_layout lay{};
+  lay.kind = ICON_MONO;
+  lay.offXor = TellStream(pds);
+  lay.offColor = lay.offXor + (unsigned long long)QueryBitmapStride(pbmi->cx, pbmi->cBitCount) * pbmi->cy;
+  return compose_bands(pds, hps, pbmi, lay);
 }
 
 USHORT read_color_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
                             const RGB2* argb, ULONG cclr) {
   if (StopRequested(hab, hwndObject)) return BMP_STOPPED;
-  ULONG cx = pbmi->cx, cy = pbmi->cy;
-  USHORT cBitCount = pbmi->cBitCount;
-  size_t cbMaskStride = QueryBitmapStride(cx, 1), cbStride = QueryBitmapStride(cx, cBitCount);
-  size_t cbMask = cbMaskStride * cy, cbColor = cbStride * cy;
-  if (cbMask == 0 || cbColor == 0) return BMP_OK;
-  BYTE* pbXor = (BYTE*)malloc(cbMask);
-  BYTE* pbAnd = (BYTE*)malloc(cbMask);
-  BYTE* pbColor = (BYTE*)malloc(cbColor);
-  USHORT usStatus = BMP_NO_ROW_MEMORY;
-  if (pbXor && pbAnd && pbColor) {
-    ULONG offColor = TellStream(pds);
-    if (offColor >= 2 * cbMask && SeekStream(pds, (ULONG)(offColor - 2 * cbMask))) {
-      read_or_zero(pds, pbXor, cbMask);
-      read_or_zero(pds, pbAnd, cbMask);
-    } else {
-      // The file holds no masks before its colour rows: the picture stays.
-      memset(pbXor, 0, cbMask);
-      memset(pbAnd, 0, cbMask);
-    }
-    SeekStream(pds, offColor);
-    read_or_zero(pds, pbColor, cbColor);
-    if (composable(cBitCount)) {
-      ULONG iDark, iLight;
-      find_dark_light(argb, cclr, &iDark, &iLight);
-      for (ULONG y = 0; y < cy; ++y) {
-        const BYTE* pbX = pbXor + y * cbMaskStride;
-        const BYTE* pbA = pbAnd + y * cbMaskStride;
-        BYTE* pbRow = pbColor + y * cbStride;
-        for (ULONG x = 0; x < cx; ++x)
-          if (mask_bit(pbA, x)) set_pel(pbRow, x, cBitCount, mask_bit(pbX, x) ? iDark : iLight);
-      }
-    }
-    usStatus = set_all_rows(hps, pbmi, pbColor);
-  }
-  free(pbXor);
-  free(pbAnd);
-  free(pbColor);
-  return usStatus;
+  icon_layout lay{};
+  lay.kind = ICON_COLOR;
+  lay.offColor = TellStream(pds);
+  // The two mask halves stand just before the picture; a file that has no
+  // room for them there keeps the picture as it is.
+  unsigned long long cbMask = (unsigned long long)QueryBitmapStride(pbmi->cx, 1) * pbmi->cy;
+  lay.fMasks = lay.offColor >= 2 * cbMask;
+  lay.offXor = lay.fMasks ? lay.offColor - 2 * cbMask : 0;
+  lay.offAnd = lay.offXor + cbMask;
+  find_dark_light(argb, cclr, &lay.iDark, &lay.iLight);
+  return compose_bands(pds, hps, pbmi, lay);
 }
 
 USHORT read_win_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
-                            const RGB2* argb, ULONG cclr) {
+                          const RGB2* argb, ULONG cclr) {
   if (StopRequested(hab, hwndObject)) return BMP_STOPPED;
-  ULONG cx = pbmi->cx, cy = pbmi->cy;
-  USHORT cBitCount = pbmi->cBitCount;
-  size_t cbMaskStride = QueryBitmapStride(cx, 1), cbStride = QueryBitmapStride(cx, cBitCount);
-  size_t cbMask = cbMaskStride * cy, cbColor = cbStride * cy;
-  if (cbMask == 0 || cbColor == 0) return BMP_OK;
-  BYTE* pbColor = (BYTE*)malloc(cbColor);
-  BYTE* pbAnd = (BYTE*)malloc(cbMask);
-  USHORT usStatus = BMP_NO_ROW_MEMORY;
-  if (pbColor && pbAnd) {
-    read_or_zero(pds, pbColor, cbColor);
-    read_or_zero(pds, pbAnd, cbMask);
-    if (composable(cBitCount)) {
-      // Where the mask is set, a pel of the table's last entry (15 in the
-      // usual 16-colour icon, white) inverts the screen and takes the darkest
-      // colour; any other pel is transparent and takes the lightest.
-      ULONG iDark, iLight;
-      find_dark_light(argb, cclr, &iDark, &iLight);
-      ULONG ulInvert = (1u << cBitCount) - 1;
-      for (ULONG y = 0; y < cy; ++y) {
-        const BYTE* pbA = pbAnd + y * cbMaskStride;
-        BYTE* pbRow = pbColor + y * cbStride;
-        for (ULONG x = 0; x < cx; ++x)
-          if (mask_bit(pbA, x))
-            set_pel(pbRow, x, cBitCount, get_pel(pbRow, x, cBitCount) == ulInvert ? iDark : iLight);
-      }
-    }
-    usStatus = set_all_rows(hps, pbmi, pbColor);
-  }
-  free(pbColor);
-  free(pbAnd);
-  return usStatus;
+  icon_layout lay{};
+  lay.kind = ICON_WIN;
+  lay.offColor = TellStream(pds);
+  lay.offAnd = lay.offColor + (unsigned long long)QueryBitmapStride(pbmi->cx, pbmi->cBitCount) * pbmi->cy;
+  find_dark_light(argb, cclr, &lay.iDark, &lay.iLight);
+  return compose_bands(pds, hps, pbmi, lay);
 }

@@ -1,6 +1,7 @@
 // The icon and pointer compositions of the BMP decoder: each reads the rows of
-// one icon form together with its masks and sets the whole image with one
-// GpiSetBitmapBits call.  Used by bmp.cpp only.
+// one icon form together with its masks, composes them and sets the image's
+// rows.  argb holds the table as read (room for BMP_MAX_COLORS entries), cclr
+// its entries.  Used by bmp.cpp only.
 #pragma once
 
 #include "decoders/bmp/bmp.h"

@@ -206,6 +206,13 @@ put('ci20.ico', color_icon(b'CI', info_long(64, 4, 4, 1), table4("kw"), info_lon
 put('cp20.ptr', color_icon(b'CP', info_long(64, 4, 4, 1), table4("kw"), info_long(64, 4, 2, 1),
                            table4("kw"), ["1000", "0000"], ["1000", "0001"],
                            pack_rows(bits01(["0101", "1010"]), 1)))
+# PM 2.0 colour icon 4096 x 13 at 8 bits: picture and masks come in two bands
+# (12 rows, then 1).  Column 0 is masked in every row, inverted in the even
+# rows counted from the top: k there, w in the odd rows; all else r.
+W = 4096
+put('ci20_wide.ico', color_icon(b'CI', info_long(64, W, 26, 1), table4("kw"), info_long(40, W, 13, 8, used=4),
+                                table4("bkwr"), ["1" + "0" * (W - 1) if y % 2 == 0 else "0" * W for y in range(13)],
+                                ["1" + "0" * (W - 1)] * 13, pack_rows(idx("bkwr", ["r" * W] * 13), 8)))
 # PM 2.0 colour icon whose colour bitmap claims RLE8: unsupported.
 put('ci20_rle.ico', color_icon(b'CI', info_long(64, 4, 4, 1), table4("kw"),
                                info_long(40, 4, 2, 8, comp=1, used=4), table4("bkwr"),

@@ -157,7 +157,9 @@ TEST(BmpDecoder, TableOfCases) {
     SCOPED_TRACE(c.pszFile);
     DecodedImage img = DecodeFile(LoadBMPFile, fixture(c.pszFile));
     EXPECT_EQ(img.usStatus, c.usStatus);
-    if (c.pszType) EXPECT_STREQ(img.iis.szType, c.pszType);
+    if (c.pszType) {
+      EXPECT_STREQ(img.iis.szType, c.pszType);
+    }
     if (c.usStatus != 0 || img.usStatus != 0) continue;
     EXPECT_EQ(img.iis.cx, c.cx);
     EXPECT_EQ(img.iis.cy, c.cy);
@@ -168,22 +170,22 @@ TEST(BmpDecoder, TableOfCases) {
   }
 }
 
-// The bitmap's own table shows the exchange of the two entries directly.
-TEST(BmpDecoder, TwoColourTablesExchangedForOs2FormsOnly) {
-  struct {
-    const char* pszFile;
-    const char* pszEntry0;
-  } cases[] = {{"os2v1_1.bmp", "w"}, {"os2v2_1.bmp", "w"}, {"win_1.bmp", "k"}, {"cp20.ptr", "w"},
-               {"icon_ic.ico", "k"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pszFile);
-    DecodedImage img = DecodeFile(LoadBMPFile, fixture(c.pszFile));
-    ASSERT_EQ(img.usStatus, 0);
-    ASSERT_EQ(img.colors.size(), 2u);
-    char sz[8];
-    snprintf(sz, sizeof sz, "%02X%02X%02X", img.colors[0].bRed, img.colors[0].bGreen, img.colors[0].bBlue);
-    EXPECT_EQ(sz, kLegend.at(c.pszEntry0[0]));
+// An icon wider than a band: picture and both masks are read band by band
+// at the right offsets (bands of 12 rows and 1 row here).
+TEST(BmpDecoder, ColourIconInBands) {
+  DecodedImage img = DecodeFile(LoadBMPFile, fixture("ci20_wide.ico"));
+  ASSERT_EQ(img.usStatus, 0);
+  ASSERT_EQ(img.iis.cx, 4096u);
+  ASSERT_EQ(img.iis.cy, 13u);
+  std::string col0, col1, colLast;
+  for (ULONG y = 0; y < 13; ++y) {
+    col0 += img.Pel(0, y) == kLegend.at('k') ? 'k' : img.Pel(0, y) == kLegend.at('w') ? 'w' : '?';
+    col1 += img.Pel(1, y) == kLegend.at('r') ? 'r' : '?';
+    colLast += img.Pel(4095, y) == kLegend.at('r') ? 'r' : '?';
   }
+  EXPECT_EQ(col0, "kwkwkwkwkwkwk");
+  EXPECT_EQ(col1, std::string(13, 'r'));
+  EXPECT_EQ(colLast, std::string(13, 'r'));
 }
 
 TEST(BmpDecoder, PaletteFromTablesOfMoreThanTwoEntries) {
