@@ -30,10 +30,12 @@ void find_dark_light(const RGB2* argb, ULONG cclr, ULONG* piDark, ULONG* piLight
 namespace {
 
 // Reads cb bytes at the file offset; what the file does not hold reads as 0.
-void read_at(PDECSTREAM pds, unsigned long long off, BYTE* pb, size_t cb) {
+// Returns the bytes the file held.
+ULONG read_at(PDECSTREAM pds, unsigned long long off, BYTE* pb, size_t cb) {
   ULONG cbRead = 0;
   if (off <= pds->cbFile && SeekStream(pds, (ULONG)off)) cbRead = ReadStreamAvail(pds, pb, (ULONG)cb);
   memset(pb + cbRead, 0, cb - cbRead);
+  return cbRead;
 }
 
 BOOL mask_bit(const BYTE* pbRow, ULONG x) { return (pbRow[x / 8] >> (7 - x % 8)) & 1; }
@@ -99,6 +101,10 @@ void compose_band(const icon_layout& lay, PBITMAPINFO2 pbmi, ULONG cRows, BYTE* 
     const BYTE* pbA = pbAnd + y * cbMaskStride;
     BYTE* pbRow = pbColor + y * cbStride;
     for (ULONG x = 0; x < cx; ++x) {
+      if (pbA[x / 8] == 0) {  // eight clear mask bits: nothing to do there
+        x |= 7;
+        continue;
+      }
       if (!mask_bit(pbA, x)) continue;
       BOOL fDark = lay.kind == ICON_COLOR ? mask_bit(pbX, x) : get_pel(pbRow, x, cBitCount) == ulInvert;
       set_pel(pbRow, x, cBitCount, fDark ? lay.iDark : lay.iLight);
@@ -121,12 +127,14 @@ USHORT compose_bands(PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, const icon_layo
     read_at(pds, lay.offColor + (unsigned long long)iRow * cbStride, pbColor, cbStride * cRows);
     if (lay.kind == ICON_MONO) {
       read_at(pds, lay.offXor + (unsigned long long)iRow * cbStride, pbXor, cbStride * cRows);
+      compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
     } else if (lay.kind == ICON_WIN || lay.fMasks) {
       if (lay.kind == ICON_COLOR)
         read_at(pds, lay.offXor + (unsigned long long)iRow * cbMaskStride, pbXor, cbMaskStride * cRows);
-      read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pbAnd, cbMaskStride * cRows);
+      // Rows of the and mask that the file does not hold change nothing.
+      if (read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pbAnd, cbMaskStride * cRows))
+        compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
     }
-    compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
     if (GpiSetBitmapBits(hps, (LONG)iRow, (LONG)cRows, pbColor, pbmi) != (LONG)cRows) usStatus = BMP_SET_BITS_FAILED;
     iRow += cRows;
   }
