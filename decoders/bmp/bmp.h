@@ -70,8 +70,8 @@ void NormalizeBitmapHeader(PBITMAPFILEHEADER2 pbfh);
 // per chunk.  They return BMP_OK, BMP_SET_BITS_FAILED, BMP_NO_ROW_MEMORY or
 // BMP_STOPPED; the run-length loaders also BMP_UNSUPPORTED (a delta past the
 // chunk's rows).  The end of the file is not an error: rows it does not hold
-// are left black (entry 0), and in run-length data it counts as an end of
-// bitmap.
+// are entry 0 (after the first chunk the loaders leave them as the new bitmap
+// has them, index 0), and in run-length data it counts as an end of bitmap.
 USHORT ReadBitmapRows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
 USHORT ReadBitmapRowsRLE8(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
 USHORT ReadBitmapRowsRLE4(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);

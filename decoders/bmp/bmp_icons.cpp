@@ -124,17 +124,21 @@ USHORT compose_bands(PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, const icon_layo
   USHORT usStatus = pbColor && pbXor && pbAnd ? BMP_OK : BMP_NO_ROW_MEMORY;
   for (ULONG iRow = 0; iRow < cy && usStatus == BMP_OK;) {
     ULONG cRows = cy - iRow < cRowsBand ? cy - iRow : cRowsBand;
-    read_at(pds, lay.offColor + (unsigned long long)iRow * cbStride, pbColor, cbStride * cRows);
+    ULONG cbHeld = read_at(pds, lay.offColor + (unsigned long long)iRow * cbStride, pbColor, cbStride * cRows);
     if (lay.kind == ICON_MONO) {
-      read_at(pds, lay.offXor + (unsigned long long)iRow * cbStride, pbXor, cbStride * cRows);
+      cbHeld += read_at(pds, lay.offXor + (unsigned long long)iRow * cbStride, pbXor, cbStride * cRows);
       compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
     } else if (lay.kind == ICON_WIN || lay.fMasks) {
       if (lay.kind == ICON_COLOR)
-        read_at(pds, lay.offXor + (unsigned long long)iRow * cbMaskStride, pbXor, cbMaskStride * cRows);
+        cbHeld += read_at(pds, lay.offXor + (unsigned long long)iRow * cbMaskStride, pbXor, cbMaskStride * cRows);
       // Rows of the and mask that the file does not hold change nothing.
-      if (read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pbAnd, cbMaskStride * cRows))
-        compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
+      ULONG cbAnd = read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pbAnd, cbMaskStride * cRows);
+      if (cbAnd) compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
+      cbHeld += cbAnd;
     }
+    // Bands the file holds nothing of are entry 0 throughout, as a new
+    // bitmap is already; the first band is always set.
+    if (iRow > 0 && cbHeld == 0) break;
     if (GpiSetBitmapBits(hps, (LONG)iRow, (LONG)cRows, pbColor, pbmi) != (LONG)cRows) usStatus = BMP_SET_BITS_FAILED;
     iRow += cRows;
   }

@@ -88,6 +88,10 @@ USHORT load_chunks(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINF
       usStatus = BMP_STOPPED;
       break;
     }
+    // Once the file is used up, the remaining rows would all come out as
+    // entry 0, which a new bitmap already holds: a header that claims a
+    // huge image costs no time beyond what its file holds.
+    if (iScan > 0 && RemainingStream(pds) == 0) break;
     size_t cb = (size_t)cbStride * cRows;
     if (pfnChunk) {
       memset(pb, 0, cb);
