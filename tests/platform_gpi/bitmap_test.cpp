@@ -269,3 +269,33 @@ TEST(GpiDevice, DisplayCapabilitiesFollowTheEmulatedDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GpiBitmap, LoadsRegisteredBitmapResourcesAtTheirSizeOrStretched) {
+  static const RGB2 kColors[256] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
+  static const BYTE kBits[8] = {0, 1, 0, 0, 2, 0, 0, 0};  // bottom row: red, green; top: blue, red
+  static const BITMAPRESOURCE kRes[] = {{6, 2, 2, 8, kColors, kBits}};
+  GpiSetBitmapResources(kRes, 1);
+  MemBitmap ps(1, 1, 24);
+  for (LONG size : {0L, 4L}) {
+    SCOPED_TRACE(size);
+    HBITMAP hbm = GpiLoadBitmap(ps.hps, 0, 6, size, size);
+    ASSERT_NE(hbm, NULLHANDLE);
+    HBITMAP hbmOld = GpiSetBitmap(ps.hps, hbm);
+    ULONG n = size ? ULONG(size) : 2;
+    auto rgb = read_rgb(ps.hps, n, n);
+    ULONG k = n / 2;
+    EXPECT_EQ(rgb[0], 0xFF0000u);
+    EXPECT_EQ(rgb[n - 1], 0x00FF00u);
+    EXPECT_EQ(rgb[(n - 1) * n], 0x0000FFu);
+    EXPECT_EQ(rgb[(n - 1) * n + n - 1], 0xFF0000u);
+    EXPECT_EQ(rgb[(k - 1) * n + k - 1], 0xFF0000u);
+    GpiSetBitmap(ps.hps, hbmOld);
+    EXPECT_TRUE(GpiDeleteBitmap(hbm));
+  }
+  EXPECT_EQ(GpiLoadBitmap(ps.hps, 0, 7, 0, 0), NULLHANDLE);
+  GpiSetBitmapResources(nullptr, 0);
+}
+
+}  // namespace

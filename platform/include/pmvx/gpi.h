@@ -193,6 +193,20 @@ BOOL GpiDeleteBitmap(HBITMAP hbm);
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData);
 LONG GpiSetBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmiInfoTable);
 LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmiInfoTable);
+// Bitmap resources: the program hands its bitmaps to the platform once at
+// start-up (like its string table); GpiLoadBitmap makes a bitmap from one.
+// Rows bottom first, padded to 4 bytes; 2^cBitCount colours for 1 to 8 bits.
+typedef struct _BITMAPRESOURCE {
+  ULONG id;
+  ULONG cx;
+  ULONG cy;
+  USHORT cBitCount;
+  const RGB2* pColors;
+  const BYTE* pbBits;
+} BITMAPRESOURCE, *PBITMAPRESOURCE;
+void GpiSetBitmapResources(const BITMAPRESOURCE* pres, ULONG cres);
+// cx and cy 0 keep the resource's size; otherwise it is stretched to them.
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight);
 #define GPI_ALTERROR (-1L)
 #define GPI_ERROR 0L
 #define GPI_OK 1L
