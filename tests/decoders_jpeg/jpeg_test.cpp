@@ -110,11 +110,15 @@ TEST(JpegDecoder, ColourFilesMatchDjpegInEveryMode) {
       EXPECT_EQ(img.iis.cb, sizeof(IMAGEINFO));
       EXPECT_EQ(img.bmih.cBitCount, m.usDisplayBitCount == 24 ? 24 : 8);
     }
-    // The quality option matters only where colours are quantised.
-    SCOPED_TRACE(std::string(c.pszFile) + " tc lower quality");
-    DecodedImage img = decode(std::string(c.pszFile) + ".jpg", 24, FALSE);
-    ASSERT_EQ(img.usStatus, JPEG_OK);
-    EXPECT_EQ(compare_pixels(img, kDir + "expected/" + c.pszFile + ".tc.ppm"), "");
+    // The quality option matters only where colours are quantised, and every
+    // depth but 4 and 8 bits is true colour.
+    for (USHORT usBits : {24, 16, 32, 1}) {
+      SCOPED_TRACE(std::string(c.pszFile) + " lower quality at " + std::to_string(usBits) + " bits");
+      DecodedImage img = decode(std::string(c.pszFile) + ".jpg", usBits, FALSE);
+      ASSERT_EQ(img.usStatus, JPEG_OK);
+      EXPECT_EQ(img.bmih.cBitCount, 24);
+      EXPECT_EQ(compare_pixels(img, kDir + "expected/" + c.pszFile + ".tc.ppm"), "");
+    }
   }
 }
 
