@@ -120,7 +120,7 @@ BOOL read_extension(GIFREAD* pgr) {
     return TRUE;
   }
   // Block size (always 4), packed byte, delay time, transparent index, terminator.
-  BYTE ab[7];
+  BYTE ab[6];
   if (!ReadStream(&pgr->ds, ab, sizeof ab)) return FALSE;
   pgr->fTransparent = (ab[1] & 0x01) != 0;
   pgr->bTransparent = ab[4];

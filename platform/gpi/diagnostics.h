@@ -31,3 +31,6 @@ BOOL gpi_restrict_blit_sources(HDC hdc, ULONG flSourceBits);
 // row first, each padded to 4 bytes: *pcx and *pcy get its size, and with pb
 // not NULL up to cb bytes are copied.  FALSE when the window has no store.
 BOOL gpi_query_window_pels(HWND hwnd, PULONG pcx, PULONG pcy, PBYTE pb, ULONG cb);
+
+// The flOptions a palette was created with (LCOL_...); 0 for no palette.
+ULONG gpi_palette_options(HPAL hpal);

@@ -78,3 +78,8 @@ LONG WinRealizePalette(HWND, HPS hps, PULONG pcclr) {
   if (pcclr) *pcclr = n;
   return display_has_palette_manager() ? LONG(n) : 0;
 }
+
+ULONG gpi_palette_options(HPAL hpal) {
+  auto pal = palettes().get(hpal);
+  return pal ? pal->flOptions : 0;
+}

@@ -227,6 +227,13 @@ struct.pack_into(">H", mb2, 124, 0x1234)
 write("by_macbinary2", bytes(mb2) + bytes(128) + plain)
 ppm("by_macbinary2", w, h, px, pal4)
 
+# Every type text piece at once: MacBinary, interlaced, transparent (index 0
+# on a background of 0x123456).
+w, h = 6, 5
+px = [(x + 2 * y) % 4 for y in range(h) for x in range(w)]
+write("by_all_type_pieces", bytes(mb) + gif(w, h, px, pal4, 1, interlaced=True, gce=(0x01, 0)))
+ppm("by_all_type_pieces", w, h, px, [(0x12, 0x34, 0x56)] + pal4[1:])
+
 # All rows, then the block terminator without an End code: loads normally.
 w, h = 8, 6
 px = [(x * y) % 4 for y in range(h) for x in range(w)]

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/gpi/diagnostics.h"
+
 namespace {
 
 MRESULT EXPENTRY harness_object_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -82,6 +84,7 @@ DecodedImage DecodeFile(PFNDECODER pfn, const std::string& path, const DecodeOpt
 
   out.fHadPalette = iis.hpal != NULLHANDLE;
   if (iis.hpal) {
+    out.flPaletteOptions = gpi_palette_options(iis.hpal);
     LONG n = GpiQueryPaletteInfo(iis.hpal, iis.hps, 0, 0, 0, nullptr);
     if (n > 0) {
       out.palette.resize(n);

@@ -25,6 +25,7 @@ struct DecodedImage {
   std::vector<RGB2> colors;   // the bitmap's own colour table (1 to 8 bits)
   std::vector<BYTE> rgb;      // cx * cy * 3 bytes, top row first, red, green, blue
   std::vector<ULONG> palette; // entries of hpal, when there was one
+  ULONG flPaletteOptions = 0; // the LCOL_ options hpal was created with
 
   // "RRGGBB" of the pel at x, y counted from the top left.
   std::string Pel(ULONG x, ULONG y) const;
