@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/message.h"
+#include "app/debuglog.h"
 #include "decoders/common/stream.h"
 #include "decoders/pcx/pcx_scanline.h"
 
