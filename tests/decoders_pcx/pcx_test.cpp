@@ -168,30 +168,29 @@ struct BadCase {
   long cbKeep;  // cut the file to this length; -1 keeps it whole
   USHORT usStatus;
   const char* pszType;
-  bool fBitmap;  // the bitmap existed before the failure
 };
 
 const BadCase aBadCases[] = {
-    {"manufacturer_0", "nb_1b4p.pcx", {{0, 0}}, -1, PCX_ERR_NOT_PCX, "", false},
-    {"shorter_than_header", "nb_1b4p.pcx", {}, 100, PCX_ERR_NOT_PCX, "", false},
-    {"empty", "nb_1b4p.pcx", {}, 0, PCX_ERR_NOT_PCX, "", false},
-    {"version_0", "nb_1b4p.pcx", {{1, 0}}, -1, PCX_ERR_VERSION, "PCX", false},
-    {"version_1", "nb_1b4p.pcx", {{1, 1}}, -1, PCX_ERR_VERSION, "PCX", false},
-    {"version_6", "nb_1b4p.pcx", {{1, 6}}, -1, PCX_ERR_VERSION, "PCX", false},
-    {"v5_8bits_2planes", "nb_8b3p.pcx", {{65, 2}}, -1, PCX_ERR_VERSION, "PCX", false},
-    {"v5_8bits_4planes_imagemagick", "im_8b4p.pcx", {}, -1, PCX_ERR_VERSION, "PCX", false},
-    {"3_bits", "nb_4b1p.pcx", {{3, 3}}, -1, PCX_ERR_VERSION, "PCX", false},
-    {"2_bits_2_planes", "nb_4b1p.pcx", {{3, 2}, {65, 2}}, -1, PCX_ERR_VERSION, "PCX", false},
-    {"encoding_2", "nb_1b4p.pcx", {{2, 2}}, -1, PCX_ERR_COMPRESSION, "PCX V5 1B 4Pl", false},
-    {"bpl_short_24bit", "nb_8b3p.pcx", {{66, 36}}, -1, PCX_ERR_DATA, "PCX V5 8B 3Pl RLE", false},
-    {"bpl_short_planes", "nb_1b4p.pcx", {{66, 4}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE", false},
-    {"bpl_short_2bit", "nb_2b1p.pcx", {{66, 9}}, -1, PCX_ERR_DATA, "PCX V5 2B 1Pl RLE", false},
-    {"bpl_0", "nb_8b1p.pcx", {{66, 0}}, -1, PCX_ERR_DATA, "PCX V5 8B 1Pl RLE", false},
-    {"bpl_absurd", "nb_1b1p.pcx", {{66, 0xFF}, {67, 0xFF}}, -1, PCX_ERR_DATA, "PCX V5 1B 1Pl RLE", false},
-    {"xmin_past_xmax", "nb_1b4p.pcx", {{4, 40}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE", false},
-    {"ymin_past_ymax", "nb_1b4p.pcx", {{6, 40}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE", false},
-    {"map256_marker_missing", "nb_8b1p.pcx", {{-769, 0}}, -1, PCX_ERR_NO_PALETTE, "PCX V5 8B 1Pl RLE", false},
-    {"map256_file_too_short", "nb_8b1p.pcx", {}, 600, PCX_ERR_NO_PALETTE, "PCX V5 8B 1Pl RLE", false},
+    {"manufacturer_0", "nb_1b4p.pcx", {{0, 0}}, -1, PCX_ERR_NOT_PCX, ""},
+    {"shorter_than_header", "nb_1b4p.pcx", {}, 100, PCX_ERR_NOT_PCX, ""},
+    {"empty", "nb_1b4p.pcx", {}, 0, PCX_ERR_NOT_PCX, ""},
+    {"version_0", "nb_1b4p.pcx", {{1, 0}}, -1, PCX_ERR_VERSION, "PCX"},
+    {"version_1", "nb_1b4p.pcx", {{1, 1}}, -1, PCX_ERR_VERSION, "PCX"},
+    {"version_6", "nb_1b4p.pcx", {{1, 6}}, -1, PCX_ERR_VERSION, "PCX"},
+    {"v5_8bits_2planes", "nb_8b3p.pcx", {{65, 2}}, -1, PCX_ERR_VERSION, "PCX"},
+    {"v5_8bits_4planes_imagemagick", "im_8b4p.pcx", {}, -1, PCX_ERR_VERSION, "PCX"},
+    {"3_bits", "nb_4b1p.pcx", {{3, 3}}, -1, PCX_ERR_VERSION, "PCX"},
+    {"2_bits_2_planes", "nb_4b1p.pcx", {{3, 2}, {65, 2}}, -1, PCX_ERR_VERSION, "PCX"},
+    {"encoding_2", "nb_1b4p.pcx", {{2, 2}}, -1, PCX_ERR_COMPRESSION, "PCX V5 1B 4Pl"},
+    {"bpl_short_24bit", "nb_8b3p.pcx", {{66, 36}}, -1, PCX_ERR_DATA, "PCX V5 8B 3Pl RLE"},
+    {"bpl_short_planes", "nb_1b4p.pcx", {{66, 4}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE"},
+    {"bpl_short_2bit", "nb_2b1p.pcx", {{66, 9}}, -1, PCX_ERR_DATA, "PCX V5 2B 1Pl RLE"},
+    {"bpl_0", "nb_8b1p.pcx", {{66, 0}}, -1, PCX_ERR_DATA, "PCX V5 8B 1Pl RLE"},
+    {"bpl_absurd", "nb_1b1p.pcx", {{66, 0xFF}, {67, 0xFF}}, -1, PCX_ERR_DATA, "PCX V5 1B 1Pl RLE"},
+    {"xmin_past_xmax", "nb_1b4p.pcx", {{4, 40}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE"},
+    {"ymin_past_ymax", "nb_1b4p.pcx", {{6, 40}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE"},
+    {"map256_marker_missing", "nb_8b1p.pcx", {{-769, 0}}, -1, PCX_ERR_NO_PALETTE, "PCX V5 8B 1Pl RLE"},
+    {"map256_file_too_short", "nb_8b1p.pcx", {}, 600, PCX_ERR_NO_PALETTE, "PCX V5 8B 1Pl RLE"},
 };
 
 TEST(LoadPCXFile, DamagedFilesGiveTheirStatus) {
@@ -210,10 +209,27 @@ TEST(LoadPCXFile, DamagedFilesGiveTheirStatus) {
       DecodedImage img = DecodeFile(LoadPCXFile, write_temp(std::string(c.pszName) + ".pcx", bytes), opt);
       EXPECT_EQ(img.usStatus, c.usStatus);
       EXPECT_STREQ(img.iis.szType, c.pszType);
-      EXPECT_EQ(img.fHadBitmap, c.fBitmap);
+      EXPECT_FALSE(img.fHadBitmap);  // every check comes before the bitmap
       EXPECT_FALSE(img.fHadPalette);
     }
   }
+}
+
+// The size comes from the window's corners, wherever the window lies.
+TEST(LoadPCXFile, WindowAwayFromTheOrigin) {
+  std::vector<BYTE> bytes = read_bytes(fixture("nb_1b4p.pcx"));
+  ASSERT_GT(bytes.size(), 128u);
+  bytes[4] = 10, bytes[8] = 46;   // x 10 to 46
+  bytes[6] = 44, bytes[7] = 1;    // y 300 ...
+  bytes[10] = 66, bytes[11] = 1;  // ... to 322
+  ULONG cx = 0, cy = 0;
+  std::vector<BYTE> want;
+  ASSERT_TRUE(ReadPPM(fixture("src_q16.ppm"), &cx, &cy, &want));
+  DecodedImage img = DecodeFile(LoadPCXFile, write_temp("window.pcx", bytes));
+  ASSERT_EQ(img.usStatus, PCX_OK);
+  EXPECT_EQ(img.iis.cx, cx);
+  EXPECT_EQ(img.iis.cy, cy);
+  EXPECT_EQ(compare_pixels(img, cx, want), "");
 }
 
 TEST(LoadPCXFile, MissingFileCannotBeOpened) {
