@@ -190,6 +190,9 @@ const BadCase aBadCases[] = {
     {"xmin_past_xmax", "nb_1b4p.pcx", {{4, 40}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE"},
     {"ymin_past_ymax", "nb_1b4p.pcx", {{6, 40}}, -1, PCX_ERR_DATA, "PCX V5 1B 4Pl RLE"},
     {"map256_marker_missing", "nb_8b1p.pcx", {{-769, 0}}, -1, PCX_ERR_NO_PALETTE, "PCX V5 8B 1Pl RLE"},
+    // 30,000 x 30,000 at 24 bits is more than a bitmap may hold.
+    {"too_large_for_a_bitmap", "nb_8b3p.pcx", {{8, 0x2F}, {9, 0x75}, {10, 0x2F}, {11, 0x75}, {66, 0x30}, {67, 0x75}}, -1,
+     PCX_ERR_BITMAP, "PCX V5 8B 3Pl RLE"},
     {"map256_file_too_short", "nb_8b1p.pcx", {}, 600, PCX_ERR_NO_PALETTE, "PCX V5 8B 1Pl RLE"},
 };
 
