@@ -18,7 +18,8 @@ ULONG gpi_live_objects(ULONG ulKind);
 // what PMVX_DISPLAY_BITS says.
 void gpi_override_display_bits(USHORT cBitCount);
 
-// The screen size that DevQueryCaps reports (the view sets it).
+// The screen size that DevQueryCaps reports; 0 x 0 (the default) takes the
+// window services' screen size (SV_CXSCREEN, SV_CYSCREEN).
 void gpi_set_display_size(LONG cx, LONG cy);
 
 // Restricts the bitmap formats that blits into presentation spaces of hdc

@@ -9,14 +9,15 @@
 
 #include "gpi/diagnostics.h"
 #include "gpi/surface.h"
+#include "pmvx/win.h"
 
 namespace gpi {
 
 namespace {
 
 std::atomic<int> g_overrideBits{0};
-std::atomic<LONG> g_displayCx{1920};
-std::atomic<LONG> g_displayCy{1080};
+std::atomic<LONG> g_displayCx{0};  // 0: the screen size the window services report
+std::atomic<LONG> g_displayCy{0};
 
 USHORT bits_from_environment() {
   const char* psz = std::getenv("PMVX_DISPLAY_BITS");
@@ -137,6 +138,10 @@ bool display_has_palette_manager() { return display_bit_count() <= 8; }
 void display_size(LONG* pcx, LONG* pcy) {
   *pcx = g_displayCx.load();
   *pcy = g_displayCy.load();
+  if (*pcx <= 0 || *pcy <= 0) {
+    *pcx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    *pcy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  }
 }
 
 }  // namespace gpi
