@@ -1,9 +1,10 @@
 // Hands the program's resources to the platform.  Each module with resources
-// of its own (dialog templates, menus, accelerator tables, help tables) adds
-// one call below; RegisterProgramResources runs them all, once, before the
-// first window is made.
+// of its own (dialog templates, menus, accelerator tables, help tables) has
+// one registration function, called from here; RegisterProgramResources
+// runs them all, once, before the first window is made.
 #include "resources/resources.h"
 
 void RegisterProgramResources(void) {
   WinSetStringResources(aStringTable, cStringTable);
+  RegisterFrameDialogs();
 }

@@ -11,3 +11,7 @@ extern const ULONG cStringTable;
 // Hands every resource of the program to the platform; the program's start-up,
 // the batch tool and the tests call it once before they create windows.
 void RegisterProgramResources(void);
+
+// The registration of each module's own resources, one function per module,
+// all called by RegisterProgramResources.
+void RegisterFrameDialogs(void);  // resources/dialogs_frame.cpp: the message dialog

@@ -1,0 +1,31 @@
+// The work thread: one object window with its own message loop that runs the
+// file work of a window (decoding the images of a slide group, loading and
+// storing slide group files, exporting and printing) one request at a time,
+// and answers with the messages of app/messages.h.  The main window starts
+// one for the whole run, each browser window one of its own.
+#pragma once
+
+#include "app/messages.h"
+#include "pmvx/win.h"
+
+// The size of stack the program gives each work thread.
+#define WORK_THREAD_STACK 81920
+
+// Statuses of the slide group file and export operations that mean the user
+// stopped the work, and the bases of their messages.
+#define GROUP_LOAD_MSG_BASE 9900
+#define GROUP_STORE_MSG_BASE 9800
+#define EXPORT_MSG_BASE 9700
+#define IDS_CAPTION_GROUP_LOAD 9850
+#define IDS_CAPTION_GROUP_STORE 9750
+#define IDS_CAPTION_EXPORT 9650
+#define IDS_UNSUPPORTED_FILE_TYPE 9301
+#define UNSUPPORTED_FILE_STATUS 2
+
+// Thread entry.  pArg is the address of the window handle to which the
+// thread posts UM_WORKER_READY once its object window exists.
+VOID WorkThread(PVOID pArg);
+
+// The object window's procedure: the requests UM_LOAD_IMAGES, UM_LOAD_GROUP,
+// UM_SAVE_GROUP, UM_EXPORT_BMP, UM_PRINT, and UM_STOP.
+MRESULT EXPENTRY ObjectWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
