@@ -7,10 +7,14 @@
 // another order are mapped onto the bitmap's own entries (so a caller that
 // exchanges two entries and sets a row back exchanges the pels' colours); with
 // any other table of the same bit count the bitmap takes that table and the
-// indices as given.  A caller format of another bit count converts through
-// the colours, into 1 to 8 bits by the nearest entry.  A query returns the
-// bitmap's own table when the bit counts agree and the default table of the
-// caller's bit count otherwise.
+// indices as given.  A bitmap that nothing has written yet has no colours of
+// its own: the first bits set into it bring their table and indices as they
+// are, whatever the order of that table (a decoder's two-colour image keeps
+// its bits, so 1 bits stay 1 bits for the image colours of a later blit).
+// A caller format of another bit count converts through the colours, into 1
+// to 8 bits by the nearest entry.  A query returns the bitmap's own table
+// when the bit counts agree and the default table of the caller's bit count
+// otherwise.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -282,7 +286,8 @@ LONG GpiSetBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBI
   std::vector<BYTE> map;
   bool fMap = false;
   if (ci.cBitCount == bm->cBitCount && bm->cBitCount <= 8 && table != bm->colors) {
-    fMap = permutation_of(table, bm->colors, &map);
+    // A bitmap that holds no pels yet has no colours of its own to keep.
+    fMap = bm->fWritten && permutation_of(table, bm->colors, &map);
     if (!fMap) bm->set_colors(table);
   }
   bool fSame = ci.cBitCount == bm->cBitCount;

@@ -122,7 +122,10 @@ Bitmap* target_of(PresentationSpace& ps) {
 }
 
 void touch_target(PresentationSpace& ps) {
-  if (ps.bitmap) ++ps.bitmap->ulChanges;
+  if (ps.bitmap) {
+    ++ps.bitmap->ulChanges;
+    ps.bitmap->fWritten = true;
+  }
   if (ps.surface) surface_changed(*ps.surface);
 }
 

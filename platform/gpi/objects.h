@@ -44,6 +44,7 @@ struct Bitmap {
   BITMAPINFOHEADER2 hdr{}; // the creation header's descriptive fields
   HPS hpsSelected = NULLHANDLE;
   uint64_t ulChanges = 0;  // bumped by every write, for views that mirror it
+  bool fWritten = false;   // something set, drew or copied pels into it
 
   Bitmap() = default;
   Bitmap(const Bitmap&) = delete;

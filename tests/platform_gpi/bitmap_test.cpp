@@ -125,6 +125,23 @@ TEST(GpiBitmap, PermutedTableMovesPelsToTheOtherColour) {
   }
 }
 
+// A fresh bitmap takes a two-colour image as it comes, even when its table is
+// the default one exchanged: the bits stay, the table goes with them.
+TEST(GpiBitmap, FirstBitsIntoANewBitmapKeepTheirIndices) {
+  MemBitmap bm(8, 1, 1);
+  BitsInfo bi(8, 1, 1);
+  bi.set_color(0, 0xFFFFFF);
+  bi.set_color(1, 0x000000);
+  BYTE row[4] = {0xF0};
+  ASSERT_EQ(GpiSetBitmapBits(bm.hps, 0, 1, row, bi.get()), 1);
+  BitsInfo q(8, 1, 1);
+  BYTE back[4] = {};
+  ASSERT_EQ(GpiQueryBitmapBits(bm.hps, 0, 1, back, q.get()), 1);
+  EXPECT_EQ(back[0], 0xF0);
+  EXPECT_EQ(q.color(0), 0xFFFFFFu);
+  EXPECT_EQ(q.color(1), 0x000000u);
+}
+
 TEST(GpiBitmap, OtherTableIsTakenWithTheIndicesAsGiven) {
   MemBitmap bm(4, 1, 8);
   BitsInfo bi(4, 1, 8);
