@@ -1,6 +1,9 @@
 #include "support/decode_harness.h"
 
+#include "decoders/decode_host.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -8,10 +11,6 @@
 #include "platform/gpi/diagnostics.h"
 
 namespace {
-
-MRESULT EXPENTRY harness_object_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
 
 void read_out_bitmap(DecodedImage& out) {
   IMAGEINFO& iis = out.iis;
@@ -31,25 +30,11 @@ void read_out_bitmap(DecodedImage& out) {
     if (GpiQueryBitmapBits(iis.hps, 0, 1, row.data(), pbmi) == 1)
       out.colors.assign(pbmi->argbColor, pbmi->argbColor + n);
   }
-  ULONG cbRow = ((cx * 24 + 31) / 32) * 4;
-  std::vector<BYTE> bits((size_t)cbRow * cy);
-  BITMAPINFO2 bmi{};
-  bmi.cbFix = BITMAPINFOHEADER2_SIZE;
-  bmi.cx = cx;
-  bmi.cy = cy;
-  bmi.cPlanes = 1;
-  bmi.cBitCount = 24;
-  if (GpiQueryBitmapBits(iis.hps, 0, (LONG)cy, bits.data(), &bmi) != (LONG)cy) return;
-  out.rgb.resize((size_t)cx * cy * 3);
-  for (ULONG y = 0; y < cy; ++y) {
-    const BYTE* src = bits.data() + (size_t)(cy - 1 - y) * cbRow;
-    BYTE* dst = out.rgb.data() + (size_t)y * cx * 3;
-    for (ULONG x = 0; x < cx; ++x) {
-      dst[3 * x] = src[3 * x + 2];
-      dst[3 * x + 1] = src[3 * x + 1];
-      dst[3 * x + 2] = src[3 * x];
-    }
-  }
+  ULONG cxRGB = 0, cyRGB = 0;
+  PBYTE pbRGB = QueryBitmapRGB(iis.hps, iis.hbm, &cxRGB, &cyRGB);
+  if (!pbRGB) return;
+  out.rgb.assign(pbRGB, pbRGB + (size_t)cxRGB * cyRGB * 3);
+  free(pbRGB);
 }
 
 }  // namespace
@@ -65,12 +50,12 @@ std::string DecodedImage::Pel(ULONG x, ULONG y) const {
 
 DecodedImage DecodeFile(PFNDECODER pfn, const std::string& path, const DecodeOptions& opt) {
   DecodedImage out;
-  HAB hab = WinInitialize(0);
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
-  WinRegisterClass(hab, "PMVXTestObject", harness_object_proc, 0, 0);
-  HWND hwndObject = WinCreateWindow(HWND_OBJECT, "PMVXTestObject", "", 0, 0, 0, 0, 0, HWND_OBJECT, HWND_TOP,
-                                    0, nullptr, nullptr);
-  if (opt.fStopWaiting) WinPostMsg(hwndObject, WM_USER + 12, 0, 0);
+  DECODEHOST dh;
+  if (!OpenDecodeHost(&dh)) {
+    out.usStatus = 0xFFFF;
+    return out;
+  }
+  if (opt.fStopWaiting) WinPostMsg(dh.hwndObject, WM_USER + 12, 0, 0);
 
   IMAGEINFO& iis = out.iis;
   iis.cb = sizeof(IMAGEINFO);
@@ -79,8 +64,7 @@ DecodedImage DecodeFile(PFNDECODER pfn, const std::string& path, const DecodeOpt
   iis.fHighQuality = opt.fHighQuality;
   iis.usDisplayBitCount = opt.usDisplayBitCount;
   iis.lBackgroundRGB = opt.lBackgroundRGB;
-  out.usStatus = pfn(hwndObject, &iis);
-  iis.usStatus = out.usStatus;
+  out.usStatus = RunDecoder(&dh, pfn, &iis);
 
   out.fHadPalette = iis.hpal != NULLHANDLE;
   if (iis.hpal) {
@@ -94,20 +78,9 @@ DecodedImage DecodeFile(PFNDECODER pfn, const std::string& path, const DecodeOpt
   out.fHadBitmap = iis.hbm != NULLHANDLE;
   if (out.usStatus == 0 && iis.hbm) read_out_bitmap(out);
 
-  if (iis.hpal) {
-    if (iis.hps) GpiSelectPalette(iis.hps, NULLHANDLE);
-    GpiDeletePalette(iis.hpal);
-    iis.hpal = NULLHANDLE;
-  }
-  DestroyBitmap(&iis.hdc, &iis.hps, &iis.hbm);
-
-  // Drain what the decoder left queued (a stop request stays there).
-  QMSG qmsg;
-  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
-  }
-  WinDestroyWindow(hwndObject);
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(hab);
+  ReleaseImageHandles(&iis);
+  // Closing the host drains what the decoder left queued (a stop request stays there).
+  CloseDecodeHost(&dh);
   return out;
 }
 
