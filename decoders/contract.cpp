@@ -5,11 +5,109 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/debuglog.h"
 #include "decoders/decoder.h"
 
 BOOL StopRequested(HAB hab, HWND hwndObject) {
   QMSG qmsg;
   return WinPeekMsg(hab, &qmsg, hwndObject, WM_USER, 0, PM_NOREMOVE) ? TRUE : FALSE;
+}
+
+BOOL CreateBitmap(HAB hab, PHDC phdc, PHPS phps, PHBITMAP phbm, ULONG cx, ULONG cy, PUSHORT pcBitCount,
+                  HWND hwndError) {
+  if (*phdc == NULLHANDLE) {
+    *phdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+    if (*phdc == NULLHANDLE) {
+      LogPMError(hwndError, "CreateBitmap: DevOpenDC hdc", TRUE);
+      return FALSE;
+    }
+  }
+  if (*phps == NULLHANDLE) {
+    SIZEL sizel = {32768, 32768};
+    *phps = GpiCreatePS(hab, *phdc, &sizel, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    if (*phps == NULLHANDLE) {
+      LogPMError(hwndError, "CreateBitmap: GpiCreatePS hps", TRUE);
+      return FALSE;
+    }
+  }
+  if (*phbm != NULLHANDLE) return TRUE;
+  if (*pcBitCount == 0) {
+    LONG lBits = 0;
+    DevQueryCaps(*phdc, CAPS_COLOR_BITCOUNT, 1, &lBits);
+    *pcBitCount = USHORT(lBits);
+  }
+  BITMAPINFOHEADER2 bmih{};
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  bmih.cx = cx;
+  bmih.cy = cy;
+  bmih.cPlanes = 1;
+  bmih.cBitCount = *pcBitCount;
+  *phbm = GpiCreateBitmap(*phps, &bmih, 0, nullptr, nullptr);
+  if (*phbm == NULLHANDLE) {
+    LogPMError(hwndError, "CreateBitmap: GpiCreateBitmap hbm", TRUE);
+  } else if (GpiSetBitmap(*phps, *phbm) == HBM_ERROR) {
+    LogPMError(hwndError, "CreateBitmap: GpiSetBitmap hps - hbm", TRUE);
+  }
+  // Callers test the bitmap handle; a failure above is reported, not returned.
+  return TRUE;
+}
+
+BOOL CreateDupSystemPalette(HAB hab, HWND hwndError, PHPAL phpal) {
+  HDC hdc = NULLHANDLE;
+  HPS hps = NULLHANDLE;
+  HBITMAP hbm = NULLHANDLE;
+  USHORT cBitCount = 0;
+  if (!CreateBitmap(hab, &hdc, &hps, &hbm, 16, 16, &cBitCount, hwndError) || hbm == NULLHANDLE) {
+    DestroyBitmap(&hdc, &hps, &hbm);
+    return FALSE;
+  }
+  if (cBitCount > 8) {
+    *phpal = NULLHANDLE;
+    DestroyBitmap(&hdc, &hps, &hbm);
+    return TRUE;
+  }
+  BITMAPINFOHEADER2 bmih{};
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  if (!GpiQueryBitmapInfoHeader(hbm, &bmih)) {
+    LogPMError(hwndError, "CreateDupSystemPalette: GpiQueryBitmapInfoHeader", TRUE);
+    DestroyBitmap(&hdc, &hps, &hbm);
+    return FALSE;
+  }
+  ULONG cEntries = 1u << bmih.cBitCount;
+  size_t cbInfo = sizeof(BITMAPINFO2) + (cEntries - 1) * sizeof(RGB2);
+  auto* pbmi = static_cast<PBITMAPINFO2>(std::calloc(1, cbInfo));
+  auto* pbRow = static_cast<PBYTE>(std::calloc(1, (bmih.cx * bmih.cBitCount + 31) / 32 * 4));
+  if (!pbmi || !pbRow) {
+    std::free(pbmi);
+    std::free(pbRow);
+    DestroyBitmap(&hdc, &hps, &hbm);
+    return FALSE;
+  }
+  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+  pbmi->cx = bmih.cx;
+  pbmi->cy = bmih.cy;
+  pbmi->cPlanes = bmih.cPlanes;
+  pbmi->cBitCount = bmih.cBitCount;
+  BOOL fOk = TRUE;
+  if (GpiQueryBitmapBits(hps, 0, 1, pbRow, pbmi) != 1) {
+    LogPMError(hwndError, "CreateDupSystemPalette: GpiQueryBitmapBits", TRUE);
+    fOk = FALSE;
+  } else {
+    std::vector<ULONG> aul(cEntries);
+    for (ULONG i = 0; i < cEntries; ++i) {
+      const RGB2& c = pbmi->argbColor[i];
+      aul[i] = (ULONG(c.bRed) << 16) | (ULONG(c.bGreen) << 8) | c.bBlue;
+    }
+    *phpal = GpiCreatePalette(hab, LCOL_PURECOLOR, LCOLF_CONSECRGB, cEntries, aul.data());
+    if (*phpal == NULLHANDLE) {
+      LogPMError(hwndError, "CreateDupSystemPalette: GpiCreatePalette", TRUE);
+      fOk = FALSE;
+    }
+  }
+  std::free(pbmi);
+  std::free(pbRow);
+  DestroyBitmap(&hdc, &hps, &hbm);
+  return fOk;
 }
 
 BOOL CreateDupPalette(HAB hab, PHPAL phpalNew, HPS hps, HPAL hpal) {
