@@ -142,3 +142,45 @@ TEST(GpiBitBlt, FailsWhereTheTargetCannotTakeTheSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// The browser's way with a two-colour image: a copy by blit with white and
+// black image colours, then a negative by exchanging the copy's two table
+// entries row by row.  The copy's bits must follow, so that the next blit
+// (which looks at bits, not colours) shows the negative.
+TEST(GpiBitBlt, NegativeOfABlittedTwoColourCopyChangesItsBits) {
+  MemBitmap image(8, 2, 1), copy(8, 2, 1), shown(8, 2, 24);
+  BitsInfo bi(8, 2, 1);
+  bi.set_color(0, 0xFFFFFF);  // a file's table in the other order
+  bi.set_color(1, 0x000000);
+  BYTE rows[8] = {0xC3, 0, 0, 0, 0x0F, 0, 0, 0};
+  ASSERT_EQ(GpiSetBitmapBits(image.hps, 0, 2, rows, bi.get()), 2);
+  IMAGEBUNDLE ib{CLR_WHITE, CLR_BLACK, 0, 0};
+  ASSERT_TRUE(GpiSetAttrs(copy.hps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib));
+  ASSERT_TRUE(GpiSetAttrs(shown.hps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib));
+  ASSERT_EQ(blit(copy, image, {0, 0, 8, 2}, {0, 0, 8, 2}), GPI_OK);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    for (LONG y = 0; y < 2; ++y) {
+      BitsInfo q(8, 1, 1);
+      BYTE row[4] = {};
+      ASSERT_EQ(GpiQueryBitmapBits(copy.hps, y, 1, row, q.get()), 1);
+      ULONG c0 = q.color(0);
+      q.set_color(0, q.color(1));
+      q.set_color(1, c0);
+      ASSERT_EQ(GpiSetBitmapBits(copy.hps, y, 1, row, q.get()), 1);
+    }
+    ASSERT_EQ(blit(shown, copy, {0, 0, 8, 2}, {0, 0, 8, 2}), GPI_OK);
+    auto rgb = read_rgb(shown.hps, 8, 2);
+    for (ULONG y = 0; y < 2; ++y)
+      for (ULONG x = 0; x < 8; ++x) {
+        bool fOne = (rows[y * 4] >> (7 - x)) & 1;
+        bool fWhite = pass == 0 ? !fOne : fOne;  // 1 bits are white before the negative
+        ASSERT_EQ(rgb[y * 8 + x], fWhite ? 0xFFFFFFu : 0u) << x << "," << y;
+      }
+  }
+}
+
+}  // namespace
