@@ -286,6 +286,11 @@ write("by_no_color_table", body[:22] + bytes([body[22] & 0x7F]) + body[23 + 12:]
 # Width 0: status 3.
 write("by_width0", gif(0, 3, [], pal4, 1, data=sub_blocks(lzw([], 2))))
 
+# 40000 pels wide, more than the graphics take: the presentation space
+# cannot be made (status 8), and the device context made before it is left
+# for the caller to release.
+write("by_too_wide", gif(40000, 1, [], pal4, 1, data=sub_blocks(pack([(4, 3), (0, 3), (5, 3)]))))
+
 # Cut inside the header and inside the global colour table: status 2.
 write("by_cut_header", b"GIF89a\x04\x00")
 write("by_cut_color_table", gif(2, 2, [0, 1, 1, 0], pal16, 3)[:30])

@@ -111,7 +111,6 @@ TEST(GifDecoder, DataThatStopsEarlyKeepsItsRows) {
 struct StatusCase {
   const char* file;
   USHORT usStatus;
-  bool fHandles;  // a device context was made before the failure
 };
 
 TEST(GifDecoder, BadFilesGiveTheirStatus) {
@@ -121,15 +120,16 @@ TEST(GifDecoder, BadFilesGiveTheirStatus) {
   ASSERT_EQ(write(fd, "BM not a gif at all", 19), 19);
   close(fd);
   const StatusCase cases[] = {
-      {"by_version90a.gif", 16, false},
-      {"by_code_size1.gif", 20, false},
-      {"by_only_extensions.gif", 13, false},
-      {"by_no_color_table.gif", 5, false},
-      {"by_width0.gif", 3, false},
-      {"by_cut_header.gif", 2, false},
-      {"by_cut_color_table.gif", 2, false},
-      {"no_such_file.gif", 4, false},
-      {szNotGif, 15, false},
+      {"by_version90a.gif", 16},
+      {"by_code_size1.gif", 20},
+      {"by_only_extensions.gif", 13},
+      {"by_no_color_table.gif", 5},
+      {"by_width0.gif", 3},
+      {"by_too_wide.gif", 8},
+      {"by_cut_header.gif", 2},
+      {"by_cut_color_table.gif", 2},
+      {"no_such_file.gif", 4},
+      {szNotGif, 15},
   };
   for (const StatusCase& c : cases) {
     std::string path = c.file[0] == '/' ? c.file : fixture(c.file);
