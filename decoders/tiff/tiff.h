@@ -1,0 +1,105 @@
+// The TIFF decoder's own declarations: its statuses (message base 9550), the
+// record that LoadTIFFFile hands to the strip decoders, and the four strip
+// decoders, one per compression, each in a file of its own:
+//   tiff_raw.cpp       uncompressed strips (Compression 1)
+//   tiff_ccitt.cpp     CCITT Group 3 one-dimensional, modified Huffman (2),
+//                      with the code tables of ITU-T T.4 in tiff_ccitt_codes.cpp
+//   tiff_lzw.cpp       LZW with the horizontal predictor (5)
+//   tiff_packbits.cpp  PackBits (32773)
+// tiff_rows.cpp holds what they share: the band loop of the uncompressed,
+// CCITT and PackBits decoders and the row fix-ups (red and blue exchange,
+// 2-bit widening, horizontal differencing).  tiff_file.cpp reads the file
+// structure and tags and builds the bitmap.
+#pragma once
+
+#include "decoders/common/stream.h"
+#include "decoders/decoder.h"
+
+// Statuses; the message of status s is string TIFF_MSG_BASE + s.
+#define TIFF_OK 0
+#define TIFF_BAD_DATA 1          // a strip's data is bad; the image still counts as loaded
+#define TIFF_CANT_OPEN 2
+#define TIFF_NOT_TIFF 3
+#define TIFF_NOMEM_IFD 4
+#define TIFF_NOMEM_TABLES 5      // strip tables, colour map, grey curve, BITMAPINFO2
+#define TIFF_NO_DC 6
+#define TIFF_NO_PS 7
+#define TIFF_NO_BITMAP 8
+#define TIFF_NO_SET_BITMAP 9
+#define TIFF_NOMEM_STRIP 10      // band or row buffer
+#define TIFF_NO_SET_BITS 11
+#define TIFF_UNSUPPORTED 12
+#define TIFF_BAD_COMPRESSION 13
+#define TIFF_NO_COLORMAP 14
+#define TIFF_NOMEM_LZW 15        // LZW code table
+#define TIFF_LZW_TOO_MUCH 16     // LZW rows go on past the bottom of the image
+#define TIFF_PREMATURE_EOF 17    // LZW data ends without End; the image counts as loaded
+#define TIFF_CCITT_TOO_WIDE 18   // has a message but is never returned
+#define TIFF_NO_PALETTE 19
+#define TIFF_STOPPED TIFF_STOP_STATUS
+
+// Compression values of TIFF 6.0 that the decoder reads.
+#define TIFF_COMPRESSION_NONE 1
+#define TIFF_COMPRESSION_CCITT_RLE 2
+#define TIFF_COMPRESSION_LZW 5
+#define TIFF_COMPRESSION_PACKBITS 32773
+
+#define TIFF_PREDICTOR_NONE 1
+#define TIFF_PREDICTOR_HORIZONTAL 2
+
+// What a strip decoder needs besides the row position.  LoadTIFFFile fills
+// it once and changes only cRows and ulBytePos from strip to strip.
+typedef struct _TIFFSTRIP {
+  HAB hab;              // for the stop poll
+  HWND hwndObject;
+  HPS hps;              // holds the bitmap the rows go to
+  PBITMAPINFO2 pbmi;    // header (cx is ImageWidth) and colour table for GpiSetBitmapBits
+  PDECSTREAM pds;       // positioned at the strip's first byte
+  ULONG cbRow;          // r: bytes of one row in the file
+  ULONG cbStride;       // s: bytes of one bitmap row
+  USHORT cBitsPerPel;   // t: bits of one pixel in the file (1 to 8 or 24)
+  USHORT usPredictor;   // LZW only
+  ULONG cRows;          // uncompressed, CCITT, PackBits: rows in this strip
+  ULONG ulBytePos;      // LZW: bytes of the current row decoded so far
+} TIFFSTRIP, *PTIFFSTRIP;
+
+// Each strip decoder returns TIFF_OK when the strip is done, TIFF_BAD_DATA
+// for bad data (the band being collected is not written and *plRowPos stays
+// where it was), or one of 10, 11, 15, 16, 17, 20.
+//
+// *plRowPos is the bitmap scan line just above the next row to write for the
+// banded decoders (it starts at ImageLength), and the scan line of the next
+// row to write for the LZW decoder (it starts at ImageLength - 1).
+USHORT DecodeUncompressedStrip(PTIFFSTRIP pts, PLONG plRowPos);
+USHORT DecodePackBitsStrip(PTIFFSTRIP pts, PLONG plRowPos);
+USHORT DecodeCCITTStrip(PTIFFSTRIP pts, PLONG plRowPos);
+USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos);
+
+// One PackBits row of cbRow bytes from the stream: TIFF_OK, or TIFF_BAD_DATA
+// when a run reaches past the row or the file ends inside it.
+USHORT DecodePackBitsRow(PDECSTREAM pds, PBYTE pbRow, ULONG cbRow);
+
+// --- shared by the strip decoders (tiff_rows.cpp) -----------------------------
+
+// Decodes one file row into pbRow (cbStride bytes, zeroed at first use);
+// returns TIFF_OK or TIFF_BAD_DATA.  pvState belongs to the codec.
+typedef USHORT (*PFNTIFFROW)(PTIFFSTRIP pts, PBYTE pbRow, PVOID pvState);
+
+// The band loop: collects up to DECODER_MAX_BAND_BYTES of rows, first row of
+// the strip in the band's top row, polls for a stop before each band and sets
+// each full band with one GpiSetBitmapBits call.
+USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOID pvState);
+
+// Rows per band for a stride and a strip's row count: as many rows as fit in
+// DECODER_MAX_BAND_BYTES, at least 1, at most the strip's rows.
+ULONG QueryBandRows(ULONG cbStride, ULONG cRows);
+
+// Turns a decoded file row of cBitsPerPel bits into the bitmap's row form in
+// place: 24-bit pixels from red, green, blue to blue, green, red; 2-bit
+// pixels widened to 4 bits (the row must have room for 2 * cbRow bytes).
+void FinishFileRow(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel);
+void SwapRedBlue(PBYTE pbRow, ULONG cbRow);
+void WidenTwoBitRow(PBYTE pbRow, ULONG cbRow);
+
+// Undoes TIFF horizontal differencing (Predictor 2) on one row of cbRow bytes.
+void UndoHorizontalDifferencing(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel);

@@ -1,0 +1,40 @@
+// CCITT Group 3 one-dimensional decoding as TIFF Compression 2 uses it
+// (TIFF 6.0 section 10): modified Huffman run lengths of ITU-T T.4, no
+// end-of-line codes, every row starting on a byte boundary, white runs as
+// 0 bits and black runs as 1 bits.  The bits are read from the most
+// significant bit of each byte; FillOrder is not looked at.
+#pragma once
+
+#include "decoders/tiff/tiff.h"
+
+typedef struct _CCITTCODE {
+  USHORT usRun;    // run length in pels; 64 and above are make-up codes
+  USHORT cBits;    // code length
+  USHORT usCode;   // the code in its low cBits bits, first bit highest
+} CCITTCODE, *PCCITTCODE;
+
+// One colour's codes in search order: by code length, then by code value.
+typedef struct _CCITTTABLE {
+  const CCITTCODE* pacc;
+  ULONG cCodes;
+  USHORT cMinBits;  // shortest code
+  USHORT cMaxBits;  // longest code: 12 for white, 13 for black
+} CCITTTABLE;
+
+extern const CCITTTABLE ccittWhiteCodes;
+extern const CCITTTABLE ccittBlackCodes;
+
+// The bit reader of one strip.  Past the end of the file it reads ones,
+// which match no code.
+typedef struct _CCITTBITS {
+  PDECSTREAM pds;
+  ULONG ulBits;   // bits not yet consumed, first at bit 31
+  USHORT cBits;   // how many of them
+} CCITTBITS, *PCCITTBITS;
+
+void InitCCITTBits(PCCITTBITS pcb, PDECSTREAM pds);
+
+// Decodes one row of cx pels into pbRow (at least (cx + 7) / 8 bytes) and
+// skips to the next byte boundary.  TIFF_OK, or TIFF_BAD_DATA when no code of
+// the colour matches or the runs go past cx.
+USHORT DecodeCCITTRow(PCCITTBITS pcb, PBYTE pbRow, ULONG cx);

@@ -1,0 +1,546 @@
+// LoadTIFFFile: the first image of a TIFF 6.0 file in either byte order, one
+// plane of chunky samples, first row at the top.  This file reads the header,
+// the first image file directory and its tags, builds the colour table, the
+// bitmap and the type text, and hands each strip to the strip decoder of its
+// compression (tiff.h lists them).  The rows themselves are the strip
+// decoders' business.
+//
+// Where a file breaks the structure, the decoder answers as follows (all in
+// this file):
+//  - the first IFD or its entries reaching past the end of the file, a tag
+//    that is used whose values lie outside the file, no StripOffsets, or an
+//    ImageWidth or ImageLength of 0: "not a proper TIFF file" (3);
+//  - values that fit in an entry's four value bytes are read from there, as
+//    TIFF 6.0 stores them (two SHORT strip offsets, a two-entry curve);
+//  - SamplesPerPixel x BitsPerSample of 0, or a pixel size the bitmap cannot
+//    hold (above 8 bits other than 24): "unsupported type" (12);
+//  - a ColorMap or GrayResponseCurve read before a BitsPerSample that makes it
+//    too short, or one longer than the pixel size needs, fills only the
+//    entries it has; a curve that does not cover every pixel value is not
+//    used;
+//  - a ColorMap whose values are all equal scales each value from 16 to 8
+//    bits; a curve whose values are all equal is not used (the plain ramp);
+//  - a strip whose offset lies past the end of the file is bad data (1);
+//  - each strip is placed at the rows it stands for, so that a bad strip
+//    leaves its own rows empty instead of moving the strips after it, and a
+//    strip table longer than the image gives the extra strips no rows;
+//  - a next-IFD offset that points back at the first IFD or outside the file
+//    does not count as a further image.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/debuglog.h"
+#include "decoders/tiff/tiff.h"
+
+namespace {
+
+// The three conversions of a byte order, chosen once from the file's header.
+typedef struct _TIFFORDER {
+  USHORT (*pfnShort)(const BYTE* pb);       // a 16-bit number
+  ULONG (*pfnLong)(const BYTE* pb);         // a 32-bit number
+  USHORT (*pfnFieldShort)(const BYTE* pb);  // a 16-bit number in a 4-byte value field
+} TIFFORDER;
+
+USHORT field_short_ii(const BYTE* pb) { return (USHORT)(GetU32LE(pb) & 0xFFFF); }
+USHORT field_short_mm(const BYTE* pb) { return (USHORT)(GetU32BE(pb) >> 16); }
+
+const TIFFORDER orderII = {GetU16LE, GetU32LE, field_short_ii};
+const TIFFORDER orderMM = {GetU16BE, GetU32BE, field_short_mm};
+
+// Tag numbers of TIFF 6.0 that the decoder reads.
+enum {
+  TAG_IMAGE_WIDTH = 256,
+  TAG_IMAGE_LENGTH = 257,
+  TAG_BITS_PER_SAMPLE = 258,
+  TAG_COMPRESSION = 259,
+  TAG_PHOTOMETRIC = 262,
+  TAG_STRIP_OFFSETS = 273,
+  TAG_ORIENTATION = 274,
+  TAG_SAMPLES_PER_PIXEL = 277,
+  TAG_ROWS_PER_STRIP = 278,
+  TAG_STRIP_BYTE_COUNTS = 279,
+  TAG_PLANAR_CONFIGURATION = 284,
+  TAG_GRAY_RESPONSE_CURVE = 291,
+  TAG_PREDICTOR = 317,
+  TAG_COLOR_MAP = 320,
+};
+#define TIFF_TYPE_SHORT 3
+#define TIFF_ENTRY_BYTES 12
+
+#define PHOTOMETRIC_WHITE_IS_ZERO 0
+#define PHOTOMETRIC_BLACK_IS_ZERO 1
+#define PHOTOMETRIC_RGB 2
+#define PHOTOMETRIC_PALETTE 3
+#define PHOTOMETRIC_MASK 4
+
+typedef struct _TIFFTAGS {
+  ULONG ulWidth;
+  ULONG ulLength;
+  USHORT usBitsPerSample;
+  USHORT usCompression;
+  USHORT usPhotometric;
+  USHORT usOrientation;
+  USHORT usSamplesPerPixel;
+  USHORT usPlanarConfig;
+  USHORT usPredictor;
+  ULONG ulRowsPerStrip;
+  ULONG cStrips;
+  PULONG aulStripOffsets;
+  ULONG cByteCounts;
+  PULONG aulStripByteCounts;  // read, as the tag table has it, but not used
+  ULONG cCurve;
+  PUSHORT ausCurve;
+  ULONG cMap;                 // entries per colour
+  PUSHORT ausColorMap;        // cMap red, then cMap green, then cMap blue
+  ULONG ulFirstIFD;
+  ULONG ulNextIFD;
+} TIFFTAGS;
+
+void init_tags(TIFFTAGS* ptt) {
+  memset(ptt, 0, sizeof *ptt);
+  ptt->usBitsPerSample = 1;
+  ptt->usCompression = TIFF_COMPRESSION_NONE;
+  ptt->usPhotometric = PHOTOMETRIC_BLACK_IS_ZERO;
+  ptt->usOrientation = 1;
+  ptt->usSamplesPerPixel = 1;
+  ptt->usPlanarConfig = 1;
+  ptt->usPredictor = TIFF_PREDICTOR_NONE;
+}
+
+void free_tags(TIFFTAGS* ptt) {
+  free(ptt->aulStripOffsets);
+  free(ptt->aulStripByteCounts);
+  free(ptt->ausCurve);
+  free(ptt->ausColorMap);
+  ptt->aulStripOffsets = ptt->aulStripByteCounts = nullptr;
+  ptt->ausCurve = ptt->ausColorMap = nullptr;
+}
+
+void append_type(PIMAGEINFO piis, PCSZ pszPiece) {
+  size_t cch = strlen(piis->szType);
+  snprintf(piis->szType + cch, sizeof piis->szType - cch, "%s", pszPiece);
+}
+
+// --- reading the header and the directory ---------------------------------------
+
+USHORT read_header(PDECSTREAM pds, const TIFFORDER** ppto, PIMAGEINFO piis, TIFFTAGS* ptt) {
+  BYTE ab[8];
+  if (!ReadStream(pds, ab, sizeof ab)) return TIFF_NOT_TIFF;
+  if (ab[0] == 'I' && ab[1] == 'I')
+    *ppto = &orderII;
+  else if (ab[0] == 'M' && ab[1] == 'M')
+    *ppto = &orderMM;
+  else
+    return TIFF_NOT_TIFF;
+  if ((*ppto)->pfnShort(ab + 2) != 42) return TIFF_NOT_TIFF;
+  snprintf(piis->szType, sizeof piis->szType, "TIFF %c%c", ab[0], ab[1]);
+  ptt->ulFirstIFD = (*ppto)->pfnLong(ab + 4);
+  return TIFF_OK;
+}
+
+// Where an entry's cValues values of cbValue bytes each are: in its value
+// field when they fit there, otherwise at the offset the field holds.  FALSE
+// when they lie outside the file.
+BOOL seek_values(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, ULONG cValues, ULONG cbValue,
+                 const BYTE** ppbInline) {
+  unsigned long long cb = (unsigned long long)cValues * cbValue;
+  if (cb <= 4) {
+    *ppbInline = pbEntry + 8;
+    return TRUE;
+  }
+  *ppbInline = nullptr;
+  ULONG ulOffset = pto->pfnLong(pbEntry + 8);
+  if (ulOffset > pds->cbFile || cb > pds->cbFile - ulOffset) return FALSE;
+  return SeekStream(pds, ulOffset);
+}
+
+// Reads cValues SHORTs (fShort) or LONGs of an entry into aul.
+BOOL read_values(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, ULONG cValues, BOOL fShort,
+                 PULONG aul) {
+  ULONG cbValue = fShort ? 2 : 4;
+  const BYTE* pbInline;
+  if (!seek_values(pds, pto, pbEntry, cValues, cbValue, &pbInline)) return FALSE;
+  for (ULONG i = 0; i < cValues; ++i) {
+    BYTE ab[4];
+    const BYTE* pb = pbInline ? pbInline + i * cbValue : ab;
+    if (!pbInline && !ReadStream(pds, ab, cbValue)) return FALSE;
+    aul[i] = fShort ? pto->pfnShort(pb) : pto->pfnLong(pb);
+  }
+  return TRUE;
+}
+
+BOOL read_shorts(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, ULONG cValues, PUSHORT aus) {
+  const BYTE* pbInline;
+  if (!seek_values(pds, pto, pbEntry, cValues, 2, &pbInline)) return FALSE;
+  for (ULONG i = 0; i < cValues; ++i) {
+    BYTE ab[2];
+    const BYTE* pb = pbInline ? pbInline + i * 2 : ab;
+    if (!pbInline && !ReadStream(pds, ab, 2)) return FALSE;
+    aus[i] = pto->pfnShort(pb);
+  }
+  return TRUE;
+}
+
+// A SHORT or LONG number from the value field, by the entry's type.
+ULONG field_number(const TIFFORDER* pto, const BYTE* pbEntry) {
+  USHORT usType = pto->pfnShort(pbEntry + 2);
+  return usType == TIFF_TYPE_SHORT ? pto->pfnFieldShort(pbEntry + 8) : pto->pfnLong(pbEntry + 8);
+}
+
+// StripOffsets and StripByteCounts: one SHORT or LONG per strip.
+USHORT read_strip_table(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, PULONG pc, PULONG* ppaul) {
+  ULONG cValues = pto->pfnLong(pbEntry + 4);
+  BOOL fShort = pto->pfnShort(pbEntry + 2) == TIFF_TYPE_SHORT;
+  free(*ppaul);
+  *ppaul = nullptr;
+  *pc = 0;
+  if (cValues == 0) return TIFF_OK;
+  const BYTE* pbInline;
+  // Checked before the allocation, so that a count cannot ask for more
+  // memory than the file could ever fill.
+  if (!seek_values(pds, pto, pbEntry, cValues, fShort ? 2 : 4, &pbInline)) return TIFF_NOT_TIFF;
+  PULONG aul = (PULONG)calloc(cValues, sizeof(ULONG));
+  if (!aul) return TIFF_NOMEM_TABLES;
+  if (!read_values(pds, pto, pbEntry, cValues, fShort, aul)) {
+    free(aul);
+    return TIFF_NOT_TIFF;
+  }
+  *ppaul = aul;
+  *pc = cValues;
+  return TIFF_OK;
+}
+
+// ColorMap (three rows) or GrayResponseCurve (one row) of 2^BitsPerSample
+// SHORTs each.  Pixel sizes above 8 bits have no colour table, so their maps
+// are not read.
+USHORT read_color_rows(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, USHORT usBits, ULONG cRows,
+                       PULONG pc, PUSHORT* ppaus) {
+  free(*ppaus);
+  *ppaus = nullptr;
+  *pc = 0;
+  if (usBits == 0 || usBits > 8) return TIFF_OK;
+  ULONG cEntries = 1UL << usBits;
+  const BYTE* pbInline;
+  if (!seek_values(pds, pto, pbEntry, cEntries * cRows, 2, &pbInline)) return TIFF_NOT_TIFF;
+  PUSHORT aus = (PUSHORT)calloc(cEntries * cRows, sizeof(USHORT));
+  if (!aus) return TIFF_NOMEM_TABLES;
+  if (!read_shorts(pds, pto, pbEntry, cEntries * cRows, aus)) {
+    free(aus);
+    return TIFF_NOT_TIFF;
+  }
+  *ppaus = aus;
+  *pc = cEntries;
+  return TIFF_OK;
+}
+
+USHORT read_bits_per_sample(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFTAGS* ptt) {
+  ULONG cValues = pto->pfnLong(pbEntry + 4);
+  if (cValues <= 2) {  // one or two SHORTs sit in the value field
+    ptt->usBitsPerSample = pto->pfnFieldShort(pbEntry + 8);
+    return TIFF_OK;
+  }
+  const BYTE* pbInline;
+  BYTE ab[2];
+  if (!seek_values(pds, pto, pbEntry, cValues, 2, &pbInline) || !ReadStream(pds, ab, 2)) return TIFF_NOT_TIFF;
+  ptt->usBitsPerSample = pto->pfnShort(ab);
+  return TIFF_OK;
+}
+
+USHORT read_tag(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFTAGS* ptt) {
+  switch (pto->pfnShort(pbEntry)) {
+    case TAG_IMAGE_WIDTH: ptt->ulWidth = field_number(pto, pbEntry); break;
+    case TAG_IMAGE_LENGTH: ptt->ulLength = field_number(pto, pbEntry); break;
+    case TAG_BITS_PER_SAMPLE: return read_bits_per_sample(pds, pto, pbEntry, ptt);
+    case TAG_COMPRESSION: ptt->usCompression = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_PHOTOMETRIC: ptt->usPhotometric = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_STRIP_OFFSETS: return read_strip_table(pds, pto, pbEntry, &ptt->cStrips, &ptt->aulStripOffsets);
+    case TAG_ORIENTATION: ptt->usOrientation = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_SAMPLES_PER_PIXEL: ptt->usSamplesPerPixel = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_ROWS_PER_STRIP: ptt->ulRowsPerStrip = field_number(pto, pbEntry); break;
+    case TAG_STRIP_BYTE_COUNTS: {
+      // Not used afterwards: a table that cannot be read is dropped.
+      USHORT usStatus = read_strip_table(pds, pto, pbEntry, &ptt->cByteCounts, &ptt->aulStripByteCounts);
+      return usStatus == TIFF_NOT_TIFF ? TIFF_OK : usStatus;
+    }
+    case TAG_PLANAR_CONFIGURATION: ptt->usPlanarConfig = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_GRAY_RESPONSE_CURVE:
+      return read_color_rows(pds, pto, pbEntry, ptt->usBitsPerSample, 1, &ptt->cCurve, &ptt->ausCurve);
+    case TAG_PREDICTOR: ptt->usPredictor = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_COLOR_MAP:
+      return read_color_rows(pds, pto, pbEntry, ptt->usBitsPerSample, 3, &ptt->cMap, &ptt->ausColorMap);
+    default: break;  // NewSubfileType, resolutions and every other tag are skipped
+  }
+  return TIFF_OK;
+}
+
+USHORT read_directory(PDECSTREAM pds, const TIFFORDER* pto, TIFFTAGS* ptt) {
+  BYTE ab[4];
+  if (!SeekStream(pds, ptt->ulFirstIFD) || !ReadStream(pds, ab, 2)) return TIFF_NOT_TIFF;
+  ULONG cEntries = pto->pfnShort(ab);
+  ULONG cb = cEntries * TIFF_ENTRY_BYTES;
+  if (cb > RemainingStream(pds)) return TIFF_NOT_TIFF;
+  PBYTE pbEntries = (PBYTE)calloc(cb ? cb : 1, 1);
+  if (!pbEntries) return TIFF_NOMEM_IFD;
+  if (!ReadStream(pds, pbEntries, cb)) {
+    free(pbEntries);
+    return TIFF_NOT_TIFF;
+  }
+  // A file that ends right after its entries has no further image.
+  ptt->ulNextIFD = ReadStream(pds, ab, 4) ? pto->pfnLong(ab) : 0;
+  USHORT usStatus = TIFF_OK;
+  for (ULONG i = 0; i < cEntries && usStatus == TIFF_OK; ++i)
+    usStatus = read_tag(pds, pto, pbEntries + i * TIFF_ENTRY_BYTES, ptt);
+  free(pbEntries);
+  return usStatus;
+}
+
+// --- what the tags give ------------------------------------------------------------
+
+typedef struct _TIFFSHAPE {
+  USHORT cBitsPerPel;   // t
+  USHORT cBitCount;     // the bitmap's
+  ULONG cColors;        // n, 0 above 8 bits
+  ULONG cbRow;          // r
+  ULONG cbStride;       // s
+} TIFFSHAPE;
+
+// The checks that come before any handle is made.
+USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
+  if (ptt->usPlanarConfig != 1 || ptt->usOrientation != 1) return TIFF_UNSUPPORTED;
+  if (ptt->ulWidth == 0 || ptt->ulLength == 0 || ptt->cStrips == 0) return TIFF_NOT_TIFF;
+  ULONG t = (ULONG)ptt->usSamplesPerPixel * ptt->usBitsPerSample;
+  if (t == 0 || (t > 8 && t != 24)) return TIFF_UNSUPPORTED;
+  if (ptt->ulRowsPerStrip == 0 || ptt->ulRowsPerStrip > ptt->ulLength) ptt->ulRowsPerStrip = ptt->ulLength;
+  psh->cBitsPerPel = (USHORT)t;
+  psh->cBitCount = t == 1 ? 1 : (USHORT)((t + 3) / 4 * 4);
+  psh->cColors = t <= 8 ? 1UL << t : 0;
+  unsigned long long cbRow = ((unsigned long long)ptt->ulWidth * t + 7) / 8;
+  unsigned long long cbStride = ((unsigned long long)ptt->ulWidth * psh->cBitCount + 31) / 32 * 4;
+  if (cbStride > 0x7FFFFFFFull) return TIFF_NO_BITMAP;
+  psh->cbRow = (ULONG)cbRow;
+  psh->cbStride = (ULONG)cbStride;
+  return TIFF_OK;
+}
+
+// Grey entry i of n: from the curve when there is a usable one, else the
+// plain ramp.
+void fill_grey_ramp(const TIFFTAGS* ptt, ULONG cColors, BOOL fInvert, PRGB2 argb) {
+  BOOL fCurve = ptt->ausCurve && ptt->cCurve >= cColors;
+  USHORT usMin = 0xFFFF, usMax = 0;
+  for (ULONG i = 0; fCurve && i < ptt->cCurve; ++i) {
+    if (ptt->ausCurve[i] < usMin) usMin = ptt->ausCurve[i];
+    if (ptt->ausCurve[i] > usMax) usMax = ptt->ausCurve[i];
+  }
+  if (fCurve && usMax == usMin) fCurve = FALSE;
+  ULONG ulStep = cColors > 1 ? 255 / (cColors - 1) : 255;
+  for (ULONG i = 0; i < cColors; ++i) {
+    ULONG ul = fCurve ? (ULONG)(ptt->ausCurve[i] - usMin) * 255 / (ULONG)(usMax - usMin) : i * ulStep;
+    BYTE b = (BYTE)(fInvert ? 255 - ul : ul);
+    argb[i].bRed = argb[i].bGreen = argb[i].bBlue = b;
+  }
+}
+
+// Palette entries from the ColorMap, stretched over 0 to 255 by the smallest
+// and largest value of all three rows.
+void fill_palette(const TIFFTAGS* ptt, ULONG cColors, PRGB2 argb) {
+  ULONG cMap = ptt->cMap;
+  const USHORT* aus = ptt->ausColorMap;
+  USHORT usMin = 0xFFFF, usMax = 0;
+  for (ULONG i = 0; i < 3 * cMap; ++i) {
+    if (aus[i] < usMin) usMin = aus[i];
+    if (aus[i] > usMax) usMax = aus[i];
+  }
+  auto scale = [usMin, usMax](USHORT us) {
+    if (usMax == usMin) return (BYTE)((ULONG)us * 255 / 65535);
+    return (BYTE)((ULONG)(us - usMin) * 255 / (ULONG)(usMax - usMin));
+  };
+  for (ULONG i = 0; i < cColors && i < cMap; ++i) {
+    argb[i].bRed = scale(aus[i]);
+    argb[i].bGreen = scale(aus[cMap + i]);
+    argb[i].bBlue = scale(aus[2 * cMap + i]);
+  }
+}
+
+USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PBITMAPINFO2 pbmi, PIMAGEINFO piis) {
+  PRGB2 argb = pbmi->argbColor;
+  switch (ptt->usPhotometric) {
+    case PHOTOMETRIC_WHITE_IS_ZERO:
+      if (psh->cColors) fill_grey_ramp(ptt, psh->cColors, TRUE, argb);
+      break;
+    case PHOTOMETRIC_BLACK_IS_ZERO:
+      // CCITT data has white as 0 bits whatever the tag says.
+      if (psh->cColors)
+        fill_grey_ramp(ptt, psh->cColors, ptt->usCompression == TIFF_COMPRESSION_CCITT_RLE, argb);
+      break;
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_MASK:
+      break;
+    case PHOTOMETRIC_PALETTE:
+      if (!ptt->ausColorMap) return TIFF_NO_COLORMAP;
+      if (psh->cColors) fill_palette(ptt, psh->cColors, argb);
+      break;
+    default:
+      return TIFF_UNSUPPORTED;
+  }
+  char sz[8];
+  snprintf(sz, sizeof sz, " T%u", (unsigned)ptt->usPhotometric);
+  append_type(piis, sz);
+  return TIFF_OK;
+}
+
+// --- the frame ------------------------------------------------------------------------
+
+USHORT create_palette(HAB hab, HWND hwndObject, const TIFFSHAPE* psh, PBITMAPINFO2 pbmi, PIMAGEINFO piis) {
+  piis->hpal = NULLHANDLE;
+  if (!piis->fPaletteMgr || psh->cColors <= 2) return TIFF_OK;
+  ULONG aul[256];
+  for (ULONG i = 0; i < psh->cColors; ++i) {
+    const RGB2& rgb = pbmi->argbColor[i];
+    aul[i] = (ULONG)rgb.bRed << 16 | (ULONG)rgb.bGreen << 8 | rgb.bBlue;
+  }
+  ULONG fl = LCOL_PURECOLOR | (psh->cColors == 256 ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
+  piis->hpal = GpiCreatePalette(hab, fl, LCOLF_CONSECRGB, psh->cColors, aul);
+  if (!piis->hpal) {
+    LogPMError(hwndObject, "TIFBMP GpiCreatePalette", TRUE);
+    return TIFF_NO_PALETTE;
+  }
+  GpiSelectPalette(piis->hps, piis->hpal);
+  return TIFF_OK;
+}
+
+USHORT create_bitmap(PIMAGEINFO piis, PBITMAPINFO2 pbmi) {
+  BITMAPINFOHEADER2 bmih;
+  memset(&bmih, 0, sizeof bmih);
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  bmih.cx = pbmi->cx;
+  bmih.cy = pbmi->cy;
+  bmih.cPlanes = 1;
+  bmih.cBitCount = pbmi->cBitCount;
+  piis->hbm = GpiCreateBitmap(piis->hps, &bmih, 0, nullptr, nullptr);
+  if (!piis->hbm) return TIFF_NO_BITMAP;
+  if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR) return TIFF_NO_SET_BITMAP;
+  return TIFF_OK;
+}
+
+typedef USHORT (*PFNSTRIP)(PTIFFSTRIP pts, PLONG plRowPos);
+
+PFNSTRIP strip_decoder(USHORT usCompression) {
+  switch (usCompression) {
+    case TIFF_COMPRESSION_NONE: return DecodeUncompressedStrip;
+    case TIFF_COMPRESSION_CCITT_RLE: return DecodeCCITTStrip;
+    case TIFF_COMPRESSION_LZW: return DecodeLZWStrip;
+    case TIFF_COMPRESSION_PACKBITS: return DecodePackBitsStrip;
+    default: return nullptr;
+  }
+}
+
+PCSZ compression_piece(const TIFFTAGS* ptt) {
+  switch (ptt->usCompression) {
+    case TIFF_COMPRESSION_CCITT_RLE: return " CCITT G3";
+    case TIFF_COMPRESSION_LZW:
+      if (ptt->usPredictor == TIFF_PREDICTOR_NONE) return " LZW";
+      return ptt->usPredictor == TIFF_PREDICTOR_HORIZONTAL ? " LZW+HD" : "";
+    case TIFF_COMPRESSION_PACKBITS: return " PackBits";
+    default: return "";
+  }
+}
+
+// Every strip but the last has RowsPerStrip rows, the last the rest; rows
+// the image does not have go to no strip.
+USHORT decode_strips(const TIFFTAGS* ptt, PTIFFSTRIP pts) {
+  PFNSTRIP pfnStrip = strip_decoder(ptt->usCompression);
+  if (!pfnStrip) return TIFF_BAD_COMPRESSION;
+  BOOL fLZW = ptt->usCompression == TIFF_COMPRESSION_LZW;
+  USHORT usStatus = TIFF_OK;
+  ULONG ulRowsBefore = 0;
+  for (ULONG i = 0; i < ptt->cStrips && usStatus < 2; ++i) {
+    ULONG cLeft = ptt->ulLength - ulRowsBefore;
+    ULONG cRows = i + 1 == ptt->cStrips || ptt->ulRowsPerStrip > cLeft ? cLeft : ptt->ulRowsPerStrip;
+    if (cRows == 0) break;
+    LONG lRowPos = (LONG)(ptt->ulLength - ulRowsBefore) - (fLZW ? 1 : 0);
+    ulRowsBefore += cRows;
+    if (!SeekStream(pts->pds, ptt->aulStripOffsets[i])) {
+      usStatus = TIFF_BAD_DATA;
+      continue;
+    }
+    pts->cRows = cRows;
+    pts->ulBytePos = 0;
+    usStatus = pfnStrip(pts, &lRowPos);
+  }
+  return usStatus;
+}
+
+BOOL has_further_image(PDECSTREAM pds, const TIFFTAGS* ptt) {
+  return ptt->ulNextIFD != 0 && ptt->ulNextIFD != ptt->ulFirstIFD && ptt->ulNextIFD < pds->cbFile;
+}
+
+// Steps after the header and the directory; the handles go into piis as
+// they are made.
+USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMAGEINFO piis,
+                   PBITMAPINFO2* ppbmi) {
+  TIFFSHAPE sh;
+  USHORT usStatus = check_tags(ptt, &sh);
+  if (usStatus != TIFF_OK) return usStatus;
+
+  piis->hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  if (!piis->hdc) return TIFF_NO_DC;
+  SIZEL sizl = {(LONG)ptt->ulWidth, (LONG)ptt->ulLength};
+  piis->hps = GpiCreatePS(hab, piis->hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  if (!piis->hps) return TIFF_NO_PS;
+
+  ULONG cEntries = sh.cBitCount <= 8 ? 1UL << sh.cBitCount : 0;
+  PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, sizeof(BITMAPINFO2) + cEntries * sizeof(RGB2));
+  if (!pbmi) return TIFF_NOMEM_TABLES;
+  *ppbmi = pbmi;
+  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+  pbmi->cx = ptt->ulWidth;
+  pbmi->cy = ptt->ulLength;
+  pbmi->cPlanes = 1;
+  pbmi->cBitCount = sh.cBitCount;
+  usStatus = build_color_table(ptt, &sh, pbmi, piis);
+  free(ptt->ausColorMap);
+  free(ptt->ausCurve);
+  ptt->ausColorMap = ptt->ausCurve = nullptr;
+  if (usStatus != TIFF_OK) return usStatus;
+
+  if ((usStatus = create_palette(hab, hwndObject, &sh, pbmi, piis)) != TIFF_OK) return usStatus;
+  if ((usStatus = create_bitmap(piis, pbmi)) != TIFF_OK) return usStatus;
+
+  TIFFSTRIP ts = {hab, hwndObject, piis->hps, pbmi, pds, sh.cbRow, sh.cbStride, sh.cBitsPerPel,
+                  ptt->usPredictor, 0, 0};
+  usStatus = decode_strips(ptt, &ts);
+  if (usStatus == TIFF_BAD_COMPRESSION) return usStatus;
+  append_type(piis, compression_piece(ptt));
+  if (ptt->cStrips > 1) append_type(piis, " MS");
+  if (has_further_image(pds, ptt)) append_type(piis, " (1/M)");
+  return usStatus;
+}
+
+}  // namespace
+
+USHORT LoadTIFFFile(HWND hwndObject, PIMAGEINFO piis) {
+  HAB hab = WinQueryAnchorBlock(hwndObject);
+  DECSTREAM ds;
+  if (!OpenStream(&ds, piis->szFileName)) return TIFF_CANT_OPEN;
+
+  TIFFTAGS tt;
+  init_tags(&tt);
+  const TIFFORDER* pto = nullptr;
+  PBITMAPINFO2 pbmi = nullptr;
+  USHORT usStatus = read_header(&ds, &pto, piis, &tt);
+  if (usStatus == TIFF_OK) usStatus = read_directory(&ds, pto, &tt);
+  if (usStatus == TIFF_OK) usStatus = build_image(hab, hwndObject, &ds, &tt, piis, &pbmi);
+  free(pbmi);
+  free_tags(&tt);
+  CloseStream(&ds);
+
+  if (usStatus != TIFF_OK && usStatus != TIFF_BAD_DATA && usStatus != TIFF_PREMATURE_EOF) return usStatus;
+  piis->cb = sizeof(IMAGEINFO);
+  piis->cx = tt.ulWidth;
+  piis->cy = tt.ulLength;
+  piis->cBitCount = (USHORT)(tt.usSamplesPerPixel * tt.usBitsPerSample);
+  piis->ulColors = 1UL << piis->cBitCount;
+  piis->cPlanes = 1;
+  return TIFF_OK;
+}

@@ -1,0 +1,15 @@
+// Uncompressed TIFF strips (Compression 1): every row is r bytes in the file,
+// turned into the bitmap's form (blue, green, red order; 2-bit pixels
+// widened) and set band by band.
+#include "decoders/tiff/tiff.h"
+
+static USHORT read_uncompressed_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID) {
+  // A strip cut short by the end of the file is bad data: its band is dropped.
+  if (!ReadStream(pts->pds, pbRow, pts->cbRow)) return TIFF_BAD_DATA;
+  FinishFileRow(pbRow, pts->cbRow, pts->cBitsPerPel);
+  return TIFF_OK;
+}
+
+USHORT DecodeUncompressedStrip(PTIFFSTRIP pts, PLONG plRowPos) {
+  return DecodeBandedStrip(pts, plRowPos, read_uncompressed_row, nullptr);
+}

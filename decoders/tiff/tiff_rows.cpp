@@ -1,0 +1,99 @@
+// What the TIFF strip decoders share: the band loop of the uncompressed,
+// CCITT and PackBits decoders, and the fix-ups that turn a row as stored in
+// the file into a row of the bitmap.  The codecs themselves are in their own
+// files (see tiff.h).
+#include <cstdlib>
+
+#include "decoders/tiff/tiff.h"
+
+ULONG QueryBandRows(ULONG cbStride, ULONG cRows) {
+  ULONG cBand = cbStride ? DECODER_MAX_BAND_BYTES / cbStride : 1;
+  if (cBand < 1) cBand = 1;
+  return cBand < cRows ? cBand : cRows;
+}
+
+USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOID pvState) {
+  if (pts->cRows == 0) return TIFF_OK;
+  ULONG cBand = QueryBandRows(pts->cbStride, pts->cRows);
+  PBYTE pbBand = (PBYTE)calloc(cBand, pts->cbStride);
+  if (!pbBand) return TIFF_NOMEM_STRIP;
+
+  USHORT usStatus = TIFF_OK;
+  ULONG cLeft = pts->cRows;
+  while (cLeft > 0) {
+    if (StopRequested(pts->hab, pts->hwndObject)) {
+      usStatus = TIFF_STOPPED;
+      break;
+    }
+    ULONG cRows = cLeft < cBand ? cLeft : cBand;
+    // The band is bottom-up like the bitmap: the strip's first row goes on top.
+    for (ULONG i = 0; i < cRows && usStatus == TIFF_OK; ++i)
+      usStatus = pfnRow(pts, pbBand + (size_t)(cRows - 1 - i) * pts->cbStride, pvState);
+    if (usStatus != TIFF_OK) break;
+    LONG lStart = *plRowPos - (LONG)cRows;
+    if (GpiSetBitmapBits(pts->hps, lStart, (LONG)cRows, pbBand, pts->pbmi) != (LONG)cRows) {
+      usStatus = TIFF_NO_SET_BITS;
+      break;
+    }
+    *plRowPos = lStart;
+    cLeft -= cRows;
+  }
+  free(pbBand);
+  return usStatus;
+}
+
+void SwapRedBlue(PBYTE pbRow, ULONG cbRow) {
+  for (ULONG i = 0; i + 2 < cbRow; i += 3) {
+    BYTE b = pbRow[i];
+    pbRow[i] = pbRow[i + 2];
+    pbRow[i + 2] = b;
+  }
+}
+
+void WidenTwoBitRow(PBYTE pbRow, ULONG cbRow) {
+  // Backwards, so that every source byte is read before its place is written.
+  for (ULONG i = cbRow; i-- > 0;) {
+    BYTE b = pbRow[i];
+    pbRow[2 * i] = (BYTE)(((b >> 6) & 3) << 4 | ((b >> 4) & 3));
+    pbRow[2 * i + 1] = (BYTE)(((b >> 2) & 3) << 4 | (b & 3));
+  }
+}
+
+void FinishFileRow(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel) {
+  if (cBitsPerPel == 24)
+    SwapRedBlue(pbRow, cbRow);
+  else if (cBitsPerPel == 2)
+    WidenTwoBitRow(pbRow, cbRow);
+}
+
+// Four-bit pixels sit two to a byte, the first in the high nibble.  Each
+// pixel gets the pixel on its left added modulo 16, so that no sum spills
+// into its neighbour; a pad nibble at the end of the row is treated like a
+// pixel and lands in the bitmap's padding.
+static void undo_differencing_4(PBYTE pbRow, ULONG cbRow) {
+  BYTE bLeft = 0;
+  for (ULONG i = 0; i < cbRow; ++i) {
+    BYTE bHigh = (BYTE)(pbRow[i] >> 4);
+    BYTE bLow = (BYTE)(pbRow[i] & 0x0F);
+    if (i > 0) bHigh = (BYTE)((bHigh + bLeft) & 0x0F);
+    bLow = (BYTE)((bLow + bHigh) & 0x0F);
+    pbRow[i] = (BYTE)(bHigh << 4 | bLow);
+    bLeft = bLow;
+  }
+}
+
+void UndoHorizontalDifferencing(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel) {
+  switch (cBitsPerPel) {
+    case 8:
+      for (ULONG i = 1; i < cbRow; ++i) pbRow[i] = (BYTE)(pbRow[i] + pbRow[i - 1]);
+      break;
+    case 24:
+      for (ULONG i = 3; i < cbRow; ++i) pbRow[i] = (BYTE)(pbRow[i] + pbRow[i - 3]);
+      break;
+    case 4:
+      undo_differencing_4(pbRow, cbRow);
+      break;
+    default:  // 1 bit: nothing to undo; other depths are not differenced here
+      break;
+  }
+}

@@ -1,0 +1,412 @@
+// LoadTIFFFile as the work thread calls it: the tool-made fixtures against
+// their expected pixels, then hand-built files for tags, colour tables,
+// structure faults and every status.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/decode_harness.h"
+#include "tiff_builder.h"
+
+namespace {
+
+const std::string kData = std::string(PMVX_TEST_DATA) + "/tiff/";
+
+// Expected pixels: a P6 PPM, or for the CCITT cases a P4 PBM (1 is black).
+bool read_expected(const std::string& name, ULONG* pcx, ULONG* pcy, std::vector<BYTE>* prgb) {
+  if (ReadPPM(kData + "expected/" + name + ".ppm", pcx, pcy, prgb)) return true;
+  std::ifstream in(kData + "expected/" + name + ".pbm", std::ios::binary);
+  std::string magic;
+  ULONG cx, cy;
+  if (!(in >> magic >> cx >> cy) || magic != "P4") return false;
+  in.get();
+  std::vector<BYTE> bits((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ULONG cbRow = (cx + 7) / 8;
+  if (bits.size() < (size_t)cbRow * cy) return false;
+  prgb->assign((size_t)cx * cy * 3, 0);
+  for (ULONG y = 0; y < cy; ++y)
+    for (ULONG x = 0; x < cx; ++x) {
+      BYTE b = (bits[y * cbRow + x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+      for (int c = 0; c < 3; ++c) (*prgb)[((size_t)y * cx + x) * 3 + c] = b;
+    }
+  *pcx = cx;
+  *pcy = cy;
+  return true;
+}
+
+// "" when the pixels match, else the first pel that does not.
+std::string compare_pixels(const DecodedImage& img, ULONG cx, ULONG cy, const std::vector<BYTE>& want) {
+  if (img.bmih.cx != cx || img.bmih.cy != cy || img.rgb.size() != want.size()) {
+    char sz[96];
+    std::snprintf(sz, sizeof sz, "size: have %ux%u, want %ux%u", img.bmih.cx, img.bmih.cy, cx, cy);
+    return sz;
+  }
+  for (size_t i = 0; i < want.size(); i += 3)
+    if (img.rgb[i] != want[i] || img.rgb[i + 1] != want[i + 1] || img.rgb[i + 2] != want[i + 2]) {
+      char sz[96];
+      ULONG ul = (ULONG)(i / 3);
+      std::snprintf(sz, sizeof sz, "pel %u,%u: have %s, want %02X%02X%02X", ul % cx, ul / cx,
+                    img.Pel(ul % cx, ul / cx).c_str(), want[i], want[i + 1], want[i + 2]);
+      return sz;
+    }
+  return "";
+}
+
+struct FixtureCase {
+  const char* name;
+  const char* type;  // the type text
+  USHORT cBits;      // bits per pixel of the source
+};
+
+const FixtureCase kFixtures[] = {
+    {"rgb_none_ii", "TIFF II T2", 24},
+    {"rgb_none_mm", "TIFF MM T2", 24},
+    {"rgb_none_ms", "TIFF II T2 MS", 24},
+    {"rgb_packbits", "TIFF II T2 PackBits", 24},
+    {"rgb_lzw", "TIFF II T2 LZW", 24},
+    {"rgb_lzw_hd", "TIFF II T2 LZW+HD", 24},
+    {"rgb_lzw_hd_ms_mm", "TIFF MM T2 LZW+HD MS", 24},
+    {"plasma_lzw_hd", "TIFF II T2 LZW+HD", 24},
+    {"plasma_lzw_mm", "TIFF MM T2 LZW", 24},
+    {"grey8_none", "TIFF II T1", 8},
+    {"grey8_lzw_hd", "TIFF II T1 LZW+HD", 8},
+    {"grey8_packbits_ms", "TIFF II T1 PackBits MS", 8},
+    {"grey8_wiz", "TIFF II T0", 8},
+    {"grey4_none", "TIFF II T1", 4},
+    {"grey4_packbits_mm", "TIFF MM T1 PackBits", 4},
+    {"grey2_none", "TIFF II T1", 2},
+    {"grey2_packbits", "TIFF II T1 PackBits", 2},
+    {"grey2_lzw_ms", "TIFF II T1 LZW MS", 2},
+    {"pal4_none_mm", "TIFF MM T3", 4},
+    {"pal4_lzw", "TIFF II T3 LZW", 4},
+    {"pal8_lzw", "TIFF II T3 LZW", 8},
+    {"pal8_packbits_ms", "TIFF II T3 PackBits MS", 8},
+    {"bilevel_none", "TIFF II T1", 1},
+    {"bilevel_packbits", "TIFF II T1 PackBits", 1},
+    {"bilevel_lzw_mm", "TIFF MM T1 LZW", 1},
+    {"two_images", "TIFF II T2 (1/M)", 24},
+    {"ccitt_wiz", "TIFF II T0 CCITT G3", 1},
+    {"ccitt_biz", "TIFF II T1 CCITT G3", 1},  // CCITT white stays white under BlackIsZero
+    {"ccitt_ms", "TIFF II T0 CCITT G3 MS", 1},
+    {"ccitt_runs", "TIFF II T0 CCITT G3", 1},
+    {"ccitt_white1728", "TIFF II T0 CCITT G3", 1},
+};
+
+TEST(TiffFixtures, DecodeToTheExpectedPixels) {
+  for (const FixtureCase& c : kFixtures) {
+    SCOPED_TRACE(c.name);
+    ULONG cx = 0, cy = 0;
+    std::vector<BYTE> want;
+    ASSERT_TRUE(read_expected(c.name, &cx, &cy, &want));
+    DecodedImage img = DecodeFile(LoadTIFFFile, kData + c.name + ".tif");
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_STREQ(img.iis.szType, c.type);
+    EXPECT_EQ(img.iis.cx, cx);
+    EXPECT_EQ(img.iis.cy, cy);
+    EXPECT_EQ(img.iis.cBitCount, c.cBits);
+    EXPECT_EQ(img.iis.cPlanes, 1);
+    EXPECT_EQ(img.iis.ulColors, 1UL << c.cBits);
+    EXPECT_EQ(img.iis.cb, sizeof(IMAGEINFO));
+    EXPECT_FALSE(img.fHadPalette);
+    EXPECT_EQ(compare_pixels(img, cx, cy, want), "");
+  }
+}
+
+// With the palette manager a palette is made for more than two colours, of
+// the source's own colour count.
+TEST(TiffFixtures, PaletteOfTheSourceColours) {
+  struct {
+    const char* name;
+    size_t cEntries;  // 0: no palette
+  } cases[] = {{"pal8_lzw", 256}, {"grey4_none", 16}, {"grey2_none", 4}, {"bilevel_none", 0}, {"rgb_lzw", 0}};
+  DecodeOptions opt;
+  opt.fPaletteMgr = TRUE;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedImage img = DecodeFile(LoadTIFFFile, kData + c.name + ".tif", opt);
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_EQ(img.fHadPalette, c.cEntries != 0);
+    EXPECT_EQ(img.palette.size(), c.cEntries);
+  }
+  DecodedImage img = DecodeFile(LoadTIFFFile, kData + "grey4_none.tif", opt);
+  ASSERT_EQ(img.palette.size(), 16u);
+  EXPECT_EQ(img.palette[1], 0x111111u);
+  EXPECT_EQ(img.palette[15], 0xFFFFFFu);
+}
+
+// --- hand-built files --------------------------------------------------------------
+
+// A w x h image of one strip with the usual tags; callers add or replace tags.
+TiffBuilder image(ULONG w, ULONG h, USHORT bits, USHORT samples, USHORT photometric, USHORT compression,
+                  const std::vector<uint8_t>& strip, bool big = false) {
+  TiffBuilder b(big);
+  b.Short(256, (uint16_t)w).Short(257, (uint16_t)h).Short(262, photometric).Short(259, compression);
+  if (samples == 3)
+    b.Shorts(258, {bits, bits, bits});
+  else
+    b.Short(258, bits);
+  b.Short(277, samples).Strip(strip);
+  return b;
+}
+
+std::string table_entry(const DecodedImage& img, size_t i) {
+  if (i >= img.colors.size()) return "none";
+  char sz[8];
+  std::snprintf(sz, sizeof sz, "%02X%02X%02X", img.colors[i].bRed, img.colors[i].bGreen, img.colors[i].bBlue);
+  return sz;
+}
+
+TEST(TiffTags, BigEndianWidthsAsShortAndLong) {
+  // 3 x 1 RGB: red, green, blue.
+  std::vector<uint8_t> px = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+  for (bool fLong : {false, true}) {
+    SCOPED_TRACE(fLong ? "LONG" : "SHORT");
+    TiffBuilder b = image(3, 1, 8, 3, 2, 1, px, true);
+    if (fLong) b.Long(256, 3).Long(257, 1);
+    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(fLong ? "mm_long" : "mm_short"));
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_STREQ(img.iis.szType, "TIFF MM T2");
+    EXPECT_EQ(img.Pel(0, 0), "FF0000");
+    EXPECT_EQ(img.Pel(1, 0), "00FF00");
+    EXPECT_EQ(img.Pel(2, 0), "0000FF");
+  }
+}
+
+TEST(TiffTags, NoRowsPerStripIsOneStrip) {
+  std::vector<uint8_t> px = {0, 64, 128, 255};
+  DecodedImage img = DecodeFile(LoadTIFFFile, image(1, 4, 8, 1, 1, 1, px).Write("no_rps"));
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_STREQ(img.iis.szType, "TIFF II T1");
+  EXPECT_EQ(img.Pel(0, 0), "000000");
+  EXPECT_EQ(img.Pel(0, 3), "FFFFFF");
+}
+
+TEST(TiffTags, GreyTablesByPhotometricAndCompression) {
+  // Eight pixels 0 1 0 1 0 1 0 1 uncompressed (0x55); two as CCITT runs.
+  std::vector<uint8_t> raw = {0x55};
+  struct {
+    const char* name;
+    USHORT photometric, compression, bits;
+    std::vector<uint8_t> strip;
+    std::vector<std::string> entries;  // the table's first entries
+  } cases[] = {
+      {"biz1", 1, 1, 1, raw, {"000000", "FFFFFF"}},
+      {"wiz1", 0, 1, 1, raw, {"FFFFFF", "000000"}},
+      // One white pel and one black one: white 1 = 000111, black 1 = 010.
+      {"biz1_ccitt", 1, 2, 1, {0x1D, 0x00}, {"FFFFFF", "000000"}},
+      {"wiz1_ccitt", 0, 2, 1, {0x1D, 0x00}, {"FFFFFF", "000000"}},
+      {"biz4", 1, 1, 4, {0x01, 0x23, 0x45, 0x67}, {"000000", "111111", "222222", "333333"}},
+      {"wiz2", 0, 1, 2, {0x1B}, {"FFFFFF", "AAAAAA", "555555", "000000"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ULONG w = c.compression == 2 ? 2 : (c.bits == 1 ? 8 : 8 / c.bits * (ULONG)c.strip.size());
+    DecodedImage img = DecodeFile(LoadTIFFFile, image(w, 1, c.bits, 1, c.photometric, c.compression, c.strip)
+                                                    .Write(std::string("grey_") + c.name));
+    ASSERT_EQ(img.usStatus, 0);
+    for (size_t i = 0; i < c.entries.size(); ++i) EXPECT_EQ(table_entry(img, i), c.entries[i]) << i;
+    if (c.compression == 2) {
+      EXPECT_EQ(img.Pel(0, 0), "FFFFFF");
+      EXPECT_EQ(img.Pel(1, 0), "000000");
+    }
+  }
+  DecodedImage img = DecodeFile(LoadTIFFFile, image(8, 1, 4, 1, 1, 1, {0, 0, 0, 0}).Write("ramp4"));
+  ASSERT_EQ(img.colors.size(), 16u);
+  for (size_t i = 0; i < 16; ++i) EXPECT_EQ(img.colors[i].bRed, 17 * i) << i;
+}
+
+TEST(TiffTags, GrayResponseCurve) {
+  struct {
+    const char* name;
+    USHORT photometric;
+    std::vector<uint16_t> curve;
+    std::vector<BYTE> grey;
+  } cases[] = {
+      {"curve", 1, {100, 110, 150, 200}, {0, 25, 127, 255}},
+      {"curve_wiz", 0, {100, 110, 150, 200}, {255, 230, 128, 0}},
+      {"curve_flat", 1, {7, 7, 7, 7}, {0, 85, 170, 255}},  // all equal: the plain ramp
+      {"curve_short", 1, {1, 2}, {0, 85, 170, 255}},       // too short for 2 bits: not used
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffBuilder b = image(4, 1, 2, 1, c.photometric, 1, {0x1B});
+    b.Shorts(291, c.curve);
+    if (c.curve.size() == 2) b.KeepEntryOrder().Remove(258).Short(258, 2);  // curve read with 1 bit
+    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(c.name));
+    ASSERT_EQ(img.usStatus, 0);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(img.colors[i].bRed, c.grey[i]) << i;
+    EXPECT_EQ(img.Pel(0, 0), table_entry(img, 0));
+    EXPECT_EQ(img.Pel(3, 0), table_entry(img, 3));
+  }
+}
+
+TEST(TiffTags, ColorMapScaling) {
+  std::vector<uint16_t> wide = {0, 65535, 0, 32768, 0, 0, 65535, 0, 0, 0, 0, 65535};  // 4 entries x 3
+  std::vector<uint16_t> narrow = {1000, 2000, 3000, 4000, 1000, 1000, 1000, 1000, 4000, 4000, 4000, 4000};
+  std::vector<uint16_t> flat(12, 32768);
+  struct {
+    const char* name;
+    std::vector<uint16_t> map;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"map_wide", wide, {"000000", "FF0000", "00FF00", "7F00FF"}},
+      {"map_narrow", narrow, {"0000FF", "5500FF", "AA00FF", "FF00FF"}},  // stretched over 0 to 255
+      {"map_flat", flat, {"7F7F7F", "7F7F7F", "7F7F7F", "7F7F7F"}},      // all equal: 16 to 8 bits
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffBuilder b = image(4, 1, 2, 1, 3, 1, {0x1B});
+    b.Shorts(320, c.map);
+    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(c.name));
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_STREQ(img.iis.szType, "TIFF II T3");
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(table_entry(img, i), c.entries[i]) << i;
+    for (ULONG x = 0; x < 4; ++x) EXPECT_EQ(img.Pel(x, 0), c.entries[x]) << x;
+  }
+}
+
+TEST(TiffTags, ColorMapBeforeBitsPerSampleFillsWhatItHas) {
+  // Read with the default of 1 bit: two entries; the 8-bit image has 256.
+  TiffBuilder b(false);
+  b.KeepEntryOrder()
+      .Short(256, 2)
+      .Short(257, 1)
+      .Short(262, 3)
+      .Shorts(320, {0, 65535, 0, 65535, 0, 65535})
+      .Short(258, 8)
+      .Strip({1, 200});
+  DecodedImage img = DecodeFile(LoadTIFFFile, b.Write("map_early"));
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_EQ(img.Pel(0, 0), "FFFFFF");
+  EXPECT_EQ(img.Pel(1, 0), "000000");
+}
+
+TEST(TiffStructure, MultiStripRowsLandWhereTheyBelong) {
+  // 1 x 6 grey, two rows a strip; the middle strip's offset is past the end.
+  TiffBuilder b = image(1, 6, 8, 1, 1, 1, {10, 20});
+  b.Strip({30, 40}).Strip({50, 60}).Short(278, 2);
+  std::vector<uint8_t> f = b.Build();
+  DecodedImage good = DecodeFile(LoadTIFFFile, TiffBuilder::WriteBytes("ms_good", f));
+  ASSERT_EQ(good.usStatus, 0);
+  EXPECT_STREQ(good.iis.szType, "TIFF II T1 MS");
+  for (ULONG y = 0; y < 6; ++y) EXPECT_EQ(good.rgb[3 * y], 10 * (y + 1)) << y;
+
+  b.Remove(279).Longs(273, {8, 0x7FFFFFF0, 12}).Longs(279, {2, 2, 2});
+  DecodedImage bad = DecodeFile(LoadTIFFFile, b.Write("ms_bad_offset"));
+  ASSERT_EQ(bad.usStatus, 0);
+  EXPECT_EQ(bad.Pel(0, 0), "0A0A0A");
+  EXPECT_EQ(bad.Pel(0, 2), "000000");  // the bad strip's rows stay empty
+  EXPECT_EQ(bad.Pel(0, 3), "000000");
+  EXPECT_EQ(bad.Pel(0, 4), "323232");  // the next strip is where it belongs
+}
+
+TEST(TiffStructure, StripTablesOfTheWrongLength) {
+  // Fewer strips than RowsPerStrip asks for: the last strip has the rest.
+  TiffBuilder shortTable = image(1, 4, 8, 1, 1, 1, {1, 2});
+  shortTable.Strip({3, 4}).Short(278, 1);
+  DecodedImage img = DecodeFile(LoadTIFFFile, shortTable.Write("table_short"));
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_EQ(img.Pel(0, 0), "010101");
+  EXPECT_EQ(img.Pel(0, 1), "030303");
+  EXPECT_EQ(img.Pel(0, 2), "040404");
+  // More strips than the image has rows for: the extra strips are not read.
+  TiffBuilder longTable = image(1, 2, 8, 1, 1, 1, {1});
+  longTable.Strip({2}).Strip({3}).Strip({4}).Short(278, 1);
+  img = DecodeFile(LoadTIFFFile, longTable.Write("table_long"));
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_EQ(img.Pel(0, 1), "020202");
+}
+
+TEST(TiffStructure, FurtherImages) {
+  std::vector<uint8_t> px = {9};
+  struct {
+    const char* name;
+    int next;  // -1: points at the first directory
+    const char* type;
+  } cases[] = {{"next0", 0, "TIFF II T1"},
+               {"next_real", 8, "TIFF II T1 (1/M)"},
+               {"next_loop", -1, "TIFF II T1"},
+               {"next_past_end", 100000, "TIFF II T1"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffBuilder b = image(1, 1, 8, 1, 1, 1, px);
+    if (c.next < 0)
+      b.NextIFDIsFirst();
+    else
+      b.NextIFD((uint32_t)c.next);
+    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(c.name));
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_STREQ(img.iis.szType, c.type);
+  }
+}
+
+// Every failure status that a file can cause, and whether the bitmap existed.
+TEST(TiffStatuses, BadFiles) {
+  std::vector<uint8_t> px = {1, 2, 3, 4};
+  auto grey = [&px]() { return image(2, 2, 8, 1, 1, 1, px); };
+  std::vector<uint8_t> notTiff = {'I', 'I', 43, 0, 8, 0, 0, 0};
+  std::vector<uint8_t> badOrder = {'I', 'M', 42, 0, 8, 0, 0, 0};
+  std::vector<uint8_t> ifdPastEnd = {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0};
+  std::vector<uint8_t> absurdCount = {'I', 'I', 42, 0, 8, 0, 0, 0, 0xFF, 0xFF, 1, 1, 3, 0};
+  struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    USHORT usStatus;
+    bool fBitmap;
+  } cases[] = {
+      {"not_tiff", notTiff, 3, false},
+      {"bad_order", badOrder, 3, false},
+      {"header_only", {'M', 'M', 0, 42}, 3, false},
+      {"ifd_past_end", ifdPastEnd, 3, false},
+      {"absurd_count", absurdCount, 3, false},
+      {"no_strips", grey().ClearStrips().Build(), 3, false},
+      {"zero_width", grey().Short(256, 0).Build(), 3, false},
+      {"strip_table_past_end", grey().Raw(273, 4, 1000000, 16).Build(), 3, false},
+      {"bits_offset_past_end", grey().Raw(258, 3, 3, 0x10000000).Build(), 3, false},
+      {"map_past_end", grey().Short(262, 3).Raw(320, 3, 768, 0x10000000).Build(), 3, false},
+      {"planar2", grey().Short(284, 2).Build(), 12, false},
+      {"orientation3", grey().Short(274, 3).Build(), 12, false},
+      {"zero_samples", grey().Short(277, 0).Build(), 12, false},
+      {"zero_bits", grey().Short(258, 0).Build(), 12, false},
+      {"sixteen_bits", grey().Short(258, 16).Build(), 12, false},
+      {"photometric5", grey().Short(262, 5).Build(), 12, false},
+      {"palette_without_map", grey().Short(262, 3).Build(), 14, false},
+      {"compression7", grey().Short(259, 7).Build(), 13, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedImage img = DecodeFile(LoadTIFFFile, TiffBuilder::WriteBytes(std::string("bad_") + c.name, c.file));
+    EXPECT_EQ(img.usStatus, c.usStatus);
+    EXPECT_EQ(img.fHadBitmap, c.fBitmap);
+  }
+  DecodedImage missing = DecodeFile(LoadTIFFFile, "/nonexistent/pmvx/none.tif");
+  EXPECT_EQ(missing.usStatus, 2);
+}
+
+TEST(TiffStatuses, BadStripDataStillLoads) {
+  // PackBits: a repeat run of 3 in a row of 2 bytes.
+  TiffBuilder b = image(2, 2, 8, 1, 1, 32773, {0xFE, 7});
+  DecodedImage img = DecodeFile(LoadTIFFFile, b.Write("packbits_bad"));
+  EXPECT_EQ(img.usStatus, 0);
+  EXPECT_STREQ(img.iis.szType, "TIFF II T1 PackBits");
+  // Uncompressed data cut short by the end of the file.
+  img = DecodeFile(LoadTIFFFile, image(2, 2, 8, 1, 1, 1, {1, 2, 3}).SetDirectoryFirst().Write("raw_short"));
+  EXPECT_EQ(img.usStatus, 0);
+}
+
+TEST(TiffStatuses, StopRequest) {
+  DecodeOptions opt;
+  opt.fStopWaiting = true;
+  for (const char* name : {"rgb_none_ii", "rgb_lzw", "ccitt_wiz", "grey8_packbits_ms"}) {
+    SCOPED_TRACE(name);
+    DecodedImage img = DecodeFile(LoadTIFFFile, kData + name + ".tif", opt);
+    EXPECT_EQ(img.usStatus, 20);
+    EXPECT_TRUE(img.fHadBitmap);
+  }
+}
+
+}  // namespace
