@@ -10,15 +10,17 @@ void InitCCITTBits(PCCITTBITS pcb, PDECSTREAM pds) {
   pcb->cBits = 0;
 }
 
-// The next cBits bits (at most 24) without consuming them.
-static ULONG peek_bits(PCCITTBITS pcb, USHORT cBits) {
+// The next cBits bits (at most 24) without consuming them; FALSE when the
+// file ends first.
+static BOOL peek_bits(PCCITTBITS pcb, USHORT cBits, PULONG pulValue) {
   while (pcb->cBits < cBits) {
     BYTE b;
-    if (!ReadU8(pcb->pds, &b)) b = 0xFF;
+    if (!ReadU8(pcb->pds, &b)) return FALSE;
     pcb->ulBits |= (ULONG)b << (24 - pcb->cBits);
     pcb->cBits += 8;
   }
-  return pcb->ulBits >> (32 - cBits);
+  *pulValue = pcb->ulBits >> (32 - cBits);
+  return TRUE;
 }
 
 static void consume_bits(PCCITTBITS pcb, USHORT cBits) {
@@ -35,7 +37,8 @@ static void skip_to_byte(PCCITTBITS pcb) { consume_bits(pcb, pcb->cBits % 8); }
 static const CCITTCODE* read_code(PCCITTBITS pcb, const CCITTTABLE* pct) {
   ULONG i = 0;
   for (USHORT cBits = pct->cMinBits; cBits <= pct->cMaxBits; ++cBits) {
-    ULONG ulValue = peek_bits(pcb, cBits);
+    ULONG ulValue;
+    if (!peek_bits(pcb, cBits, &ulValue)) return nullptr;
     while (i < pct->cCodes && pct->pacc[i].cBits < cBits) ++i;
     for (ULONG j = i; j < pct->cCodes && pct->pacc[j].cBits == cBits; ++j) {
       if (pct->pacc[j].usCode == ulValue) {

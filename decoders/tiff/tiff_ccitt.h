@@ -24,8 +24,9 @@ typedef struct _CCITTTABLE {
 extern const CCITTTABLE ccittWhiteCodes;
 extern const CCITTTABLE ccittBlackCodes;
 
-// The bit reader of one strip.  Past the end of the file it reads ones,
-// which match no code.
+// The bit reader of one strip.  A code that would need bits past the end
+// of the file matches nothing.  (Reading them as ones would not do: 1111 is
+// white 7 and 11 black 2, so rows past the end would pass as good.)
 typedef struct _CCITTBITS {
   PDECSTREAM pds;
   ULONG ulBits;   // bits not yet consumed, first at bit 31

@@ -187,12 +187,14 @@ TEST(TiffTags, NoRowsPerStripIsOneStrip) {
 
 TEST(TiffTags, GreyTablesByPhotometricAndCompression) {
   // Eight pixels 0 1 0 1 0 1 0 1 uncompressed (0x55); two as CCITT runs.
+  // Checked as pels: a 1-bit bitmap keeps its own two colours and maps the
+  // pixels onto them.
   std::vector<uint8_t> raw = {0x55};
   struct {
     const char* name;
     USHORT photometric, compression, bits;
     std::vector<uint8_t> strip;
-    std::vector<std::string> entries;  // the table's first entries
+    std::vector<std::string> pels;  // the first pels, pixel values 0, 1, 2, ...
   } cases[] = {
       {"biz1", 1, 1, 1, raw, {"000000", "FFFFFF"}},
       {"wiz1", 0, 1, 1, raw, {"FFFFFF", "000000"}},
@@ -208,11 +210,7 @@ TEST(TiffTags, GreyTablesByPhotometricAndCompression) {
     DecodedImage img = DecodeFile(LoadTIFFFile, image(w, 1, c.bits, 1, c.photometric, c.compression, c.strip)
                                                     .Write(std::string("grey_") + c.name));
     ASSERT_EQ(img.usStatus, 0);
-    for (size_t i = 0; i < c.entries.size(); ++i) EXPECT_EQ(table_entry(img, i), c.entries[i]) << i;
-    if (c.compression == 2) {
-      EXPECT_EQ(img.Pel(0, 0), "FFFFFF");
-      EXPECT_EQ(img.Pel(1, 0), "000000");
-    }
+    for (ULONG x = 0; x < c.pels.size(); ++x) EXPECT_EQ(img.Pel(x, 0), c.pels[x]) << x;
   }
   DecodedImage img = DecodeFile(LoadTIFFFile, image(8, 1, 4, 1, 1, 1, {0, 0, 0, 0}).Write("ramp4"));
   ASSERT_EQ(img.colors.size(), 16u);

@@ -1,0 +1,67 @@
+// Fuzz target for the TIFF LZW strip decoder alone, into a real bitmap.  The
+// first three bytes choose the pixel size (1, 2, 4, 8 or 24 bits) and the
+// predictor, the width (1 to 64) and the height (1 to 64); the rest is the
+// strip's code stream.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "decoders/tiff/tiff.h"
+
+namespace {
+
+MRESULT EXPENTRY fuzz_object_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+struct WorkThread {
+  HAB hab;
+  HMQ hmq;
+  HWND hwndObject;
+  WorkThread() {
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "PMVXFuzzLzw", fuzz_object_proc, 0, 0);
+    hwndObject =
+        WinCreateWindow(HWND_OBJECT, "PMVXFuzzLzw", "", 0, 0, 0, 0, 0, HWND_OBJECT, HWND_TOP, 0, nullptr, nullptr);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static WorkThread wt;
+  if (size < 4) return 0;
+  static const USHORT acBits[] = {1, 2, 4, 8, 24};
+  USHORT cBitsPerPel = acBits[(data[0] & 0x7) % 5];
+  USHORT usPredictor = (data[0] & 0x8) ? TIFF_PREDICTOR_HORIZONTAL : TIFF_PREDICTOR_NONE;
+  ULONG cx = 1 + data[1] % 64, cy = 1 + data[2] % 64;
+  std::vector<BYTE> bytes(data + 3, data + size);
+  DECSTREAM ds = {fmemopen(bytes.data(), bytes.size(), "rb"), nullptr, (ULONG)bytes.size()};
+  if (!ds.pf) return 0;
+
+  USHORT cBitCount = cBitsPerPel == 1 ? 1 : (USHORT)((cBitsPerPel + 3) / 4 * 4);
+  HDC hdc = NULLHANDLE;
+  HPS hps = NULLHANDLE;
+  HBITMAP hbm = NULLHANDLE;
+  CreateBitmap(wt.hab, &hdc, &hps, &hbm, cx, cy, &cBitCount, wt.hwndObject);
+  ULONG cEntries = cBitCount <= 8 ? 1UL << cBitCount : 0;
+  PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, sizeof(BITMAPINFO2) + cEntries * sizeof(RGB2));
+  if (hbm && pbmi) {
+    pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+    pbmi->cx = cx;
+    pbmi->cy = cy;
+    pbmi->cPlanes = 1;
+    pbmi->cBitCount = cBitCount;
+    TIFFSTRIP ts = {wt.hab, wt.hwndObject, hps, pbmi, &ds, (cx * cBitsPerPel + 7) / 8,
+                    (cx * cBitCount + 31) / 32 * 4, cBitsPerPel, usPredictor, 0, 0};
+    LONG lRowPos = (LONG)cy - 1;
+    USHORT usStatus = DecodeLZWStrip(&ts, &lRowPos);
+    if (usStatus == TIFF_OK && lRowPos < -1) __builtin_trap();
+  }
+  free(pbmi);
+  DestroyBitmap(&hdc, &hps, &hbm);
+  std::fclose(ds.pf);
+  return 0;
+}
