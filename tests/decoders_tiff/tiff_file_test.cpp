@@ -374,6 +374,8 @@ TEST(TiffStatuses, BadFiles) {
       {"photometric5", grey().Short(262, 5).Build(), 12, false},
       {"palette_without_map", grey().Short(262, 3).Build(), 14, false},
       {"compression7", grey().Short(259, 7).Build(), 13, true},
+      {"too_wide_for_a_picture", grey().Long(256, 40000).Build(), 7, false},
+      {"too_big_for_a_bitmap", image(30000, 30000, 8, 3, 2, 1, px).Build(), 8, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,6 +385,35 @@ TEST(TiffStatuses, BadFiles) {
   }
   DecodedImage missing = DecodeFile(LoadTIFFFile, "/nonexistent/pmvx/none.tif");
   EXPECT_EQ(missing.usStatus, 2);
+}
+
+// 9-bit LZW codes, most significant bit first (Clear 256, End 257).
+std::vector<uint8_t> codes9(std::initializer_list<int> list) {
+  std::vector<uint8_t> v;
+  uint32_t ulAcc = 0;
+  int cBits = 0;
+  for (int code : list) {
+    ulAcc = ulAcc << 9 | (uint32_t)code;
+    for (cBits += 9; cBits >= 8; cBits -= 8) v.push_back((uint8_t)(ulAcc >> (cBits - 8)));
+  }
+  if (cBits) v.push_back((uint8_t)(ulAcc << (8 - cBits)));
+  return v;
+}
+
+TEST(TiffStatuses, LzwDataOfTheWrongLength) {
+  // The file ends before End: the rows decoded so far make the image.
+  TiffBuilder cut = image(2, 2, 8, 1, 1, 5, codes9({256, 7, 8, 9}));
+  DecodedImage img = DecodeFile(LoadTIFFFile, cut.SetDirectoryFirst().Write("lzw_cut"));
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_STREQ(img.iis.szType, "TIFF II T1 LZW");
+  EXPECT_EQ(img.Pel(0, 0), "070707");
+  EXPECT_EQ(img.Pel(1, 0), "080808");
+  EXPECT_EQ(img.Pel(0, 1), "000000");
+  // More rows than the image has.
+  TiffBuilder longer = image(2, 1, 8, 1, 1, 5, codes9({256, 1, 2, 3, 4, 257}));
+  img = DecodeFile(LoadTIFFFile, longer.Write("lzw_long"));
+  EXPECT_EQ(img.usStatus, 16);
+  EXPECT_TRUE(img.fHadBitmap);
 }
 
 TEST(TiffStatuses, BadStripDataStillLoads) {

@@ -85,7 +85,12 @@ TEST(CCITTRow, Cases) {
     InitCCITTBits(&cb, ms.get());
     std::vector<BYTE> row((c.cx + 7) / 8 + 4, 0);
     EXPECT_EQ(DecodeCCITTRow(&cb, row.data(), c.cx), c.usStatus);
-    if (c.usStatus == TIFF_OK) EXPECT_EQ(std::vector<BYTE>(row.begin(), row.begin() + c.row.size()), c.row);
+    if (c.usStatus == TIFF_OK) {
+      // Bits past the width are padding, left as the last run set them.
+      std::vector<BYTE> have(row.begin(), row.begin() + c.row.size());
+      if (c.cx % 8) have.back() &= (BYTE)(0xFF << (8 - c.cx % 8));
+      EXPECT_EQ(have, c.row);
+    }
   }
 }
 

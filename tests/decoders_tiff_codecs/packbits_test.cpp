@@ -39,7 +39,9 @@ TEST(PackBitsRow, Cases) {
     MemoryStream ms(c.in);
     std::vector<BYTE> row(c.cbRow, 0);
     EXPECT_EQ(DecodePackBitsRow(ms.get(), row.data(), c.cbRow), c.usStatus);
-    if (c.usStatus == TIFF_OK) EXPECT_EQ(row, c.row);
+    if (c.usStatus == TIFF_OK) {
+      EXPECT_EQ(row, c.row);
+    }
   }
 }
 
