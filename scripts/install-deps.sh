@@ -11,7 +11,7 @@ packages=(
   libgtest-dev googletest
   fonts-urw-base35 fonts-dejavu-core
   # fixture and oracle tools used by the tests and the fixture generator
-  imagemagick netpbm libtiff-tools libjpeg-turbo-progs
+  imagemagick netpbm libtiff-tools libjpeg-turbo-progs python3
   # screenshots and the fuzz targets
   xvfb xauth clang libclang-rt-14-dev
 )

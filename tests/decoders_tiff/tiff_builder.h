@@ -4,6 +4,8 @@
 // first, with SetDirectoryFirst, so that the last strip ends the file).
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -139,11 +141,10 @@ class TiffBuilder {
     return f;
   }
 
-  // Writes the file under the test's temporary folder and returns its path.
-  std::string Write(const std::string& name) const { return WriteBytes(name, Build()); }
-
+  // Writes the bytes of a file into the temporary folder; returns the path.
   static std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = std::string(P_tmpdir) + "/pmvx_tiff_" + name + ".tif";
+    // The process id keeps test runs that go on at once apart.
+    std::string path = std::string(P_tmpdir) + "/pmvx_tiff_" + std::to_string(getpid()) + "_" + name + ".tif";
     FILE* pf = std::fopen(path.c_str(), "wb");
     if (pf) {
       std::fwrite(bytes.data(), 1, bytes.size(), pf);

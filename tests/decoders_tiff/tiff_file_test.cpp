@@ -153,6 +153,15 @@ TiffBuilder image(ULONG w, ULONG h, USHORT bits, USHORT samples, USHORT photomet
   return b;
 }
 
+// Writes the file, decodes it and removes it again.
+DecodedImage decode_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::string path = TiffBuilder::WriteBytes(name, bytes);
+  DecodedImage img = DecodeFile(LoadTIFFFile, path);
+  std::remove(path.c_str());
+  return img;
+}
+DecodedImage decode_built(const TiffBuilder& b, const std::string& name) { return decode_bytes(name, b.Build()); }
+
 std::string table_entry(const DecodedImage& img, size_t i) {
   if (i >= img.colors.size()) return "none";
   char sz[8];
@@ -167,7 +176,7 @@ TEST(TiffTags, BigEndianWidthsAsShortAndLong) {
     SCOPED_TRACE(fLong ? "LONG" : "SHORT");
     TiffBuilder b = image(3, 1, 8, 3, 2, 1, px, true);
     if (fLong) b.Long(256, 3).Long(257, 1);
-    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(fLong ? "mm_long" : "mm_short"));
+    DecodedImage img = decode_built(b, fLong ? "mm_long" : "mm_short");
     ASSERT_EQ(img.usStatus, 0);
     EXPECT_STREQ(img.iis.szType, "TIFF MM T2");
     EXPECT_EQ(img.Pel(0, 0), "FF0000");
@@ -178,7 +187,7 @@ TEST(TiffTags, BigEndianWidthsAsShortAndLong) {
 
 TEST(TiffTags, NoRowsPerStripIsOneStrip) {
   std::vector<uint8_t> px = {0, 64, 128, 255};
-  DecodedImage img = DecodeFile(LoadTIFFFile, image(1, 4, 8, 1, 1, 1, px).Write("no_rps"));
+  DecodedImage img = decode_built(image(1, 4, 8, 1, 1, 1, px), "no_rps");
   ASSERT_EQ(img.usStatus, 0);
   EXPECT_STREQ(img.iis.szType, "TIFF II T1");
   EXPECT_EQ(img.Pel(0, 0), "000000");
@@ -207,12 +216,12 @@ TEST(TiffTags, GreyTablesByPhotometricAndCompression) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     ULONG w = c.compression == 2 ? 2 : (c.bits == 1 ? 8 : 8 / c.bits * (ULONG)c.strip.size());
-    DecodedImage img = DecodeFile(LoadTIFFFile, image(w, 1, c.bits, 1, c.photometric, c.compression, c.strip)
-                                                    .Write(std::string("grey_") + c.name));
+    DecodedImage img =
+        decode_built(image(w, 1, c.bits, 1, c.photometric, c.compression, c.strip), std::string("grey_") + c.name);
     ASSERT_EQ(img.usStatus, 0);
     for (ULONG x = 0; x < c.pels.size(); ++x) EXPECT_EQ(img.Pel(x, 0), c.pels[x]) << x;
   }
-  DecodedImage img = DecodeFile(LoadTIFFFile, image(8, 1, 4, 1, 1, 1, {0, 0, 0, 0}).Write("ramp4"));
+  DecodedImage img = decode_built(image(8, 1, 4, 1, 1, 1, {0, 0, 0, 0}), "ramp4");
   ASSERT_EQ(img.colors.size(), 16u);
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(img.colors[i].bRed, 17 * i) << i;
 }
@@ -234,7 +243,7 @@ TEST(TiffTags, GrayResponseCurve) {
     TiffBuilder b = image(4, 1, 2, 1, c.photometric, 1, {0x1B});
     b.Shorts(291, c.curve);
     if (c.curve.size() == 2) b.KeepEntryOrder().Remove(258).Short(258, 2);  // curve read with 1 bit
-    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(c.name));
+    DecodedImage img = decode_built(b, c.name);
     ASSERT_EQ(img.usStatus, 0);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(img.colors[i].bRed, c.grey[i]) << i;
     EXPECT_EQ(img.Pel(0, 0), table_entry(img, 0));
@@ -259,7 +268,7 @@ TEST(TiffTags, ColorMapScaling) {
     SCOPED_TRACE(c.name);
     TiffBuilder b = image(4, 1, 2, 1, 3, 1, {0x1B});
     b.Shorts(320, c.map);
-    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(c.name));
+    DecodedImage img = decode_built(b, c.name);
     ASSERT_EQ(img.usStatus, 0);
     EXPECT_STREQ(img.iis.szType, "TIFF II T3");
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(table_entry(img, i), c.entries[i]) << i;
@@ -277,7 +286,7 @@ TEST(TiffTags, ColorMapBeforeBitsPerSampleFillsWhatItHas) {
       .Shorts(320, {0, 65535, 0, 65535, 0, 65535})
       .Short(258, 8)
       .Strip({1, 200});
-  DecodedImage img = DecodeFile(LoadTIFFFile, b.Write("map_early"));
+  DecodedImage img = decode_built(b, "map_early");
   ASSERT_EQ(img.usStatus, 0);
   EXPECT_EQ(img.Pel(0, 0), "FFFFFF");
   EXPECT_EQ(img.Pel(1, 0), "000000");
@@ -288,13 +297,13 @@ TEST(TiffStructure, MultiStripRowsLandWhereTheyBelong) {
   TiffBuilder b = image(1, 6, 8, 1, 1, 1, {10, 20});
   b.Strip({30, 40}).Strip({50, 60}).Short(278, 2);
   std::vector<uint8_t> f = b.Build();
-  DecodedImage good = DecodeFile(LoadTIFFFile, TiffBuilder::WriteBytes("ms_good", f));
+  DecodedImage good = decode_bytes("ms_good", f);
   ASSERT_EQ(good.usStatus, 0);
   EXPECT_STREQ(good.iis.szType, "TIFF II T1 MS");
   for (ULONG y = 0; y < 6; ++y) EXPECT_EQ(good.rgb[3 * y], 10 * (y + 1)) << y;
 
   b.Remove(279).Longs(273, {8, 0x7FFFFFF0, 12}).Longs(279, {2, 2, 2});
-  DecodedImage bad = DecodeFile(LoadTIFFFile, b.Write("ms_bad_offset"));
+  DecodedImage bad = decode_built(b, "ms_bad_offset");
   ASSERT_EQ(bad.usStatus, 0);
   EXPECT_EQ(bad.Pel(0, 0), "0A0A0A");
   EXPECT_EQ(bad.Pel(0, 2), "000000");  // the bad strip's rows stay empty
@@ -306,7 +315,7 @@ TEST(TiffStructure, StripTablesOfTheWrongLength) {
   // Fewer strips than RowsPerStrip asks for: the last strip has the rest.
   TiffBuilder shortTable = image(1, 4, 8, 1, 1, 1, {1, 2});
   shortTable.Strip({3, 4}).Short(278, 1);
-  DecodedImage img = DecodeFile(LoadTIFFFile, shortTable.Write("table_short"));
+  DecodedImage img = decode_built(shortTable, "table_short");
   ASSERT_EQ(img.usStatus, 0);
   EXPECT_EQ(img.Pel(0, 0), "010101");
   EXPECT_EQ(img.Pel(0, 1), "030303");
@@ -314,7 +323,7 @@ TEST(TiffStructure, StripTablesOfTheWrongLength) {
   // More strips than the image has rows for: the extra strips are not read.
   TiffBuilder longTable = image(1, 2, 8, 1, 1, 1, {1});
   longTable.Strip({2}).Strip({3}).Strip({4}).Short(278, 1);
-  img = DecodeFile(LoadTIFFFile, longTable.Write("table_long"));
+  img = decode_built(longTable, "table_long");
   ASSERT_EQ(img.usStatus, 0);
   EXPECT_EQ(img.Pel(0, 1), "020202");
 }
@@ -336,7 +345,7 @@ TEST(TiffStructure, FurtherImages) {
       b.NextIFDIsFirst();
     else
       b.NextIFD((uint32_t)c.next);
-    DecodedImage img = DecodeFile(LoadTIFFFile, b.Write(c.name));
+    DecodedImage img = decode_built(b, c.name);
     ASSERT_EQ(img.usStatus, 0);
     EXPECT_STREQ(img.iis.szType, c.type);
   }
@@ -379,7 +388,7 @@ TEST(TiffStatuses, BadFiles) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DecodedImage img = DecodeFile(LoadTIFFFile, TiffBuilder::WriteBytes(std::string("bad_") + c.name, c.file));
+    DecodedImage img = decode_bytes(std::string("bad_") + c.name, c.file);
     EXPECT_EQ(img.usStatus, c.usStatus);
     EXPECT_EQ(img.fHadBitmap, c.fBitmap);
   }
@@ -403,7 +412,7 @@ std::vector<uint8_t> codes9(std::initializer_list<int> list) {
 TEST(TiffStatuses, LzwDataOfTheWrongLength) {
   // The file ends before End: the rows decoded so far make the image.
   TiffBuilder cut = image(2, 2, 8, 1, 1, 5, codes9({256, 7, 8, 9}));
-  DecodedImage img = DecodeFile(LoadTIFFFile, cut.SetDirectoryFirst().Write("lzw_cut"));
+  DecodedImage img = decode_built(cut.SetDirectoryFirst(), "lzw_cut");
   ASSERT_EQ(img.usStatus, 0);
   EXPECT_STREQ(img.iis.szType, "TIFF II T1 LZW");
   EXPECT_EQ(img.Pel(0, 0), "070707");
@@ -411,7 +420,7 @@ TEST(TiffStatuses, LzwDataOfTheWrongLength) {
   EXPECT_EQ(img.Pel(0, 1), "000000");
   // More rows than the image has.
   TiffBuilder longer = image(2, 1, 8, 1, 1, 5, codes9({256, 1, 2, 3, 4, 257}));
-  img = DecodeFile(LoadTIFFFile, longer.Write("lzw_long"));
+  img = decode_built(longer, "lzw_long");
   EXPECT_EQ(img.usStatus, 16);
   EXPECT_TRUE(img.fHadBitmap);
 }
@@ -419,11 +428,11 @@ TEST(TiffStatuses, LzwDataOfTheWrongLength) {
 TEST(TiffStatuses, BadStripDataStillLoads) {
   // PackBits: a repeat run of 3 in a row of 2 bytes.
   TiffBuilder b = image(2, 2, 8, 1, 1, 32773, {0xFE, 7});
-  DecodedImage img = DecodeFile(LoadTIFFFile, b.Write("packbits_bad"));
+  DecodedImage img = decode_built(b, "packbits_bad");
   EXPECT_EQ(img.usStatus, 0);
   EXPECT_STREQ(img.iis.szType, "TIFF II T1 PackBits");
   // Uncompressed data cut short by the end of the file.
-  img = DecodeFile(LoadTIFFFile, image(2, 2, 8, 1, 1, 1, {1, 2, 3}).SetDirectoryFirst().Write("raw_short"));
+  img = decode_built(image(2, 2, 8, 1, 1, 1, {1, 2, 3}).SetDirectoryFirst(), "raw_short");
   EXPECT_EQ(img.usStatus, 0);
 }
 
