@@ -7,32 +7,27 @@
 #include <cstdlib>
 #include <vector>
 
+#include "decoders/decode_host.h"
 #include "decoders/tiff/tiff.h"
 
 namespace {
 
-MRESULT EXPENTRY fuzz_object_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+// Set up once and kept to the end: the queue is the thread's own and is gone
+// by the time static objects are destroyed at exit.
+PDECODEHOST fuzz_host() {
+  static PDECODEHOST pdh = [] {
+    auto* p = new DECODEHOST{};
+    OpenDecodeHost(p);
+    return p;
+  }();
+  return pdh;
 }
-
-struct WorkThread {
-  HAB hab;
-  HMQ hmq;
-  HWND hwndObject;
-  WorkThread() {
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "PMVXFuzzLzw", fuzz_object_proc, 0, 0);
-    hwndObject =
-        WinCreateWindow(HWND_OBJECT, "PMVXFuzzLzw", "", 0, 0, 0, 0, 0, HWND_OBJECT, HWND_TOP, 0, nullptr, nullptr);
-  }
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static WorkThread wt;
-  if (size < 4) return 0;
+  PDECODEHOST pdh = fuzz_host();
+  if (size < 4 || !pdh->hwndObject) return 0;
   static const USHORT acBits[] = {1, 2, 4, 8, 24};
   USHORT cBitsPerPel = acBits[(data[0] & 0x7) % 5];
   USHORT usPredictor = (data[0] & 0x8) ? TIFF_PREDICTOR_HORIZONTAL : TIFF_PREDICTOR_NONE;
@@ -42,10 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ds.pf) return 0;
 
   USHORT cBitCount = cBitsPerPel == 1 ? 1 : (USHORT)((cBitsPerPel + 3) / 4 * 4);
-  HDC hdc = NULLHANDLE;
-  HPS hps = NULLHANDLE;
-  HBITMAP hbm = NULLHANDLE;
-  CreateBitmap(wt.hab, &hdc, &hps, &hbm, cx, cy, &cBitCount, wt.hwndObject);
+  HDC hdc = DevOpenDC(pdh->hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL sizl = {(LONG)cx, (LONG)cy};
+  HPS hps = GpiCreatePS(pdh->hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER2 bmih{};
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  bmih.cx = cx;
+  bmih.cy = cy;
+  bmih.cPlanes = 1;
+  bmih.cBitCount = cBitCount;
+  HBITMAP hbm = GpiCreateBitmap(hps, &bmih, 0, nullptr, nullptr);
+  if (hbm) GpiSetBitmap(hps, hbm);
   ULONG cEntries = cBitCount <= 8 ? 1UL << cBitCount : 0;
   PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, sizeof(BITMAPINFO2) + cEntries * sizeof(RGB2));
   if (hbm && pbmi) {
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pbmi->cy = cy;
     pbmi->cPlanes = 1;
     pbmi->cBitCount = cBitCount;
-    TIFFSTRIP ts = {wt.hab, wt.hwndObject, hps, pbmi, &ds, (cx * cBitsPerPel + 7) / 8,
+    TIFFSTRIP ts = {pdh->hab, pdh->hwndObject, hps, pbmi, &ds, (cx * cBitsPerPel + 7) / 8,
                     (cx * cBitCount + 31) / 32 * 4, cBitsPerPel, usPredictor, 0, 0};
     LONG lRowPos = (LONG)cy - 1;
     USHORT usStatus = DecodeLZWStrip(&ts, &lRowPos);

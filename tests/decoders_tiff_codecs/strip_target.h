@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "decoders/decode_host.h"
 #include "decoders/tiff/tiff.h"
 
 // A bounded reader over bytes in memory.
@@ -45,9 +46,7 @@ class StripTarget {
 
  private:
   MemoryStream stream_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
-  HWND hwnd_ = NULLHANDLE;
+  DECODEHOST dh_{};
   HDC hdc_ = NULLHANDLE;
   HPS hps_ = NULLHANDLE;
   HBITMAP hbm_ = NULLHANDLE;
