@@ -94,7 +94,8 @@ HWND build_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Templ
   return dlg;
 }
 
-HWND create_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const TemplateCopy& t, PVOID params) {
+HWND create_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const TemplateCopy& t, PVOID params,
+                   const std::function<void(HWND)>& prepare = {}) {
   if (!pfnDlgProc) {
     fail(PMERR_INVALID_PARAMETER, "A dialog needs a dialog procedure.");
     return NULLHANDLE;
@@ -102,6 +103,7 @@ HWND create_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Temp
   if (hwndParent == NULLHANDLE) hwndParent = HWND_DESKTOP;
   HWND dlg = build_dialog(hwndParent, hwndOwner, pfnDlgProc, t);
   if (!dlg) return NULLHANDLE;
+  if (prepare) prepare(dlg);
   pfnDlgProc(dlg, WM_INITDLG, nullptr, params);
   bool show = false;
   {
@@ -184,6 +186,11 @@ bool parse_short(const char* s, bool fSigned, SHORT* out) {
 }  // namespace
 
 PFNWP dialog_class_proc() { return WinDefDlgProc; }
+
+HWND create_dialog_from(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTEMPLATEDEF& d, PVOID params,
+                        const std::function<void(HWND)>& prepare) {
+  return create_dialog(hwndParent, hwndOwner, pfnDlgProc, *copy_template(d), params, prepare);
+}
 
 bool is_dialog(HWND hwnd, bool* modal, ULONG* id) {
   std::lock_guard<std::mutex> lock(registry_mutex());

@@ -55,6 +55,9 @@ struct DialogModel : FrameModel {
     pinfo->fModal = modal;
   }
 };
+// Makes a dialog from a template; prepare runs before WM_INITDLG.
+HWND create_dialog_from(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTEMPLATEDEF& d, PVOID params,
+                        const std::function<void(HWND)>& prepare);
 // A dialog window: whether it runs modally and its template id.
 bool is_dialog(HWND hwnd, bool* modal, ULONG* id);
 

@@ -925,3 +925,69 @@ BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindow
 #define EN_SCROLL 0x0008
 #define EN_MEMERROR 0x0010
 #define EN_OVERFLOW 0x0020
+
+// --- the standard file dialog ------------------------------------------------------------
+#define FDS_CENTER 0x00000001L
+#define FDS_CUSTOM 0x00000002L
+#define FDS_FILTERUNION 0x00000004L
+#define FDS_HELPBUTTON 0x00000008L
+#define FDS_APPLYBUTTON 0x00000010L
+#define FDS_PRELOAD_VOLINFO 0x00000020L
+#define FDS_MODELESS 0x00000040L
+#define FDS_INCLUDE_EAS 0x00000080L
+#define FDS_OPEN_DIALOG 0x00000100L
+#define FDS_SAVEAS_DIALOG 0x00000200L
+#define FDS_MULTIPLESEL 0x00000400L
+#define FDS_ENABLEFILELB 0x00000800L
+
+// Messages to a file dialog's procedure.
+#define FDM_FILTER (WM_USER + 40)    // mp1 the file name (no path): TRUE keeps it in the list
+#define FDM_VALIDATE (WM_USER + 41)  // mp1 the chosen full name, mp2 MPFROM2SHORT(field, count): TRUE accepts
+#define FDM_ERROR (WM_USER + 42)
+
+// Items of the file dialog's window.
+#define DID_FILE_DIALOG 256
+#define DID_FILENAME_TXT 257
+#define DID_FILENAME_ED 258
+#define DID_DRIVE_TXT 259
+#define DID_DRIVE_CB 260
+#define DID_FILTER_TXT 261
+#define DID_FILTER_CB 262
+#define DID_DIRECTORY_TXT 263
+#define DID_DIRECTORY_LB 264
+#define DID_FILES_TXT 265
+#define DID_FILES_LB 266
+#define DID_HELP_PB 267
+#define DID_APPLY_PB 268
+#define DID_OK_PB DID_OK
+#define DID_CANCEL_PB DID_CANCEL
+
+typedef struct _FILEDLG {
+  ULONG cbSize;
+  ULONG fl;          // FDS_*
+  ULONG ulUser;
+  LONG lReturn;      // DID_OK or DID_CANCEL when the dialog ended
+  LONG lSRC;
+  PSZ pszTitle;
+  PSZ pszOKButton;
+  PFNWP pfnDlgProc;  // NULL: WinDefFileDlgProc
+  PSZ pszIType;
+  PVOID papszITypeList;
+  PSZ pszIDrive;
+  PVOID papszIDriveList;
+  HMODULE hMod;
+  CHAR szFullFile[4096];  // in: initial name or pattern; out: the chosen full name
+  PVOID papszFQFilename;
+  ULONG ulFQFCount;
+  USHORT usDlgId;
+  SHORT x;
+  SHORT y;
+  SHORT sEAType;
+} FILEDLG, *PFILEDLG;
+
+// Runs the file dialog modally (the view asks the user).  The FILEDLG's
+// address is in the dialog window's QWL_USER from WM_INITDLG on.  Returns the
+// dialog's window (no longer valid once it returns) or 0 when it could not
+// be made; the answer is in lReturn and szFullFile.
+HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
+MRESULT WinDefFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

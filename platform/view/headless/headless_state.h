@@ -1,0 +1,52 @@
+// State of the headless view: queued answers, policies, recorded events.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "pmvx/automation.h"
+#include "pmvx/view.h"
+
+namespace pmvx::headless {
+
+struct DlgSet {
+  USHORT id = 0;
+  bool has_text = false;
+  std::string text;
+  LONG check = -1;
+};
+
+struct DlgAnswer {
+  std::vector<DlgSet> sets;
+  USHORT button = PMVX_AUTO_NONE;
+};
+
+struct FileAnswer {
+  bool has_file = false, has_field = false, has_list = false;
+  std::string file, field, list_dir;
+};
+
+constexpr size_t kMaxEvents = 20000;
+
+struct State {
+  std::mutex m;
+  std::condition_variable cv;  // notified with every recorded event
+  std::map<ULONG, std::deque<DlgAnswer>> answers;
+  std::deque<ULONG> mb_answers;
+  std::deque<FileAnswer> file_answers;
+  std::map<ULONG, ULONG> policies;
+  std::vector<PMVXEVENT> events;
+  LONG screen_cx = 1024, screen_cy = 768;
+};
+
+State& state();
+void record(ULONG kind, HWND hwnd, ULONG id, ULONG value, const char* title, const char* text);
+// The shown, enabled BS_DEFAULT push button of a dialog, or 0.
+HWND default_button_of(HWND dlg);
+void post_key(HWND hwnd, USHORT vk);
+
+}  // namespace pmvx::headless
