@@ -16,12 +16,17 @@
 // when the bit counts agree and the default table of the caller's bit count
 // otherwise.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gpi/pixels.h"
 #include "gpi/rle.h"
+
+// Callers' colour tables follow cbFix bytes of header; our records agree.
+static_assert(sizeof(BITMAPINFOHEADER2) == BITMAPINFOHEADER2_SIZE);
+static_assert(offsetof(BITMAPINFO2, argbColor) == BITMAPINFOHEADER2_SIZE);
 
 namespace gpi {
 
