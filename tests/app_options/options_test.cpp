@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "pmvx/automation.h"
 #include "pmvx/prf.h"
 #include "resources/resources.h"
 
@@ -44,6 +45,7 @@ class OptionsTest : public ::testing::Test {
     old_cwd_ = fs::current_path();
     fs::current_path(cwd_);
     setenv("DPATH", dpath_.c_str(), 1);
+    PmvxHeadlessInstall();
     RegisterProgramResources();
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
@@ -263,6 +265,8 @@ TEST_F(OptionsTest, AFailedSaveIsLoggedAndKeepsTheOldFile) {
   EXPECT_NE(log.find("WM_COMMAND(MI_SAVEOPTIONS_OPT): PrfWriteProfileData SW_ProgramOptionsVersion"),
             std::string::npos)
       << log;
+  // The failure is also shown, in the message dialog.
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, 4700), 1u);
 }
 
 TEST(LabelHeight, CountsTheLowEightLabelBits) {
