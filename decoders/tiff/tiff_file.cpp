@@ -14,10 +14,10 @@
 //    TIFF 6.0 stores them (two SHORT strip offsets, a two-entry curve);
 //  - SamplesPerPixel x BitsPerSample of 0, or a pixel size the bitmap cannot
 //    hold (above 8 bits other than 24): "unsupported type" (12);
-//  - a ColorMap or GrayResponseCurve read before a BitsPerSample that makes it
-//    too short, or one longer than the pixel size needs, fills only the
-//    entries it has; a curve that does not cover every pixel value is not
-//    used;
+//  - a ColorMap or GrayResponseCurve shorter than the pixel values need
+//    (read before the BitsPerSample that makes it too short, or with several
+//    samples a pixel): the ColorMap fills the entries it has, the others stay
+//    black; the curve is not used;
 //  - a ColorMap whose values are all equal scales each value from 16 to 8
 //    bits; a curve whose values are all equal is not used (the plain ramp);
 //  - a strip whose offset lies past the end of the file is bad data (1);
