@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/debuglog.h"
 #include "decoders/tiff/tiff.h"
 
 namespace {
@@ -400,7 +401,10 @@ USHORT create_palette(HAB hab, HWND hwndObject, const TIFFSHAPE* psh, PBITMAPINF
   }
   ULONG fl = LCOL_PURECOLOR | (psh->cColors == 256 ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
   piis->hpal = GpiCreatePalette(hab, fl, LCOLF_CONSECRGB, psh->cColors, aul);
-  if (!piis->hpal) return TIFF_NO_PALETTE;
+  if (!piis->hpal) {
+    LogPMError(hwndObject, "TIFBMP GpiCreatePalette", TRUE);
+    return TIFF_NO_PALETTE;
+  }
   GpiSelectPalette(piis->hps, piis->hpal);
   return TIFF_OK;
 }
