@@ -21,6 +21,10 @@ const StandardClass* classes() {
       {WC_STATIC, static_class_proc(), 0, KIND_STATIC},
       {WC_BUTTON, button_class_proc(), 0, KIND_BUTTON},
       {WC_ENTRYFIELD, entryfield_class_proc(), 0, KIND_ENTRYFIELD},
+      {WC_LISTBOX, listbox_class_proc(), 0, KIND_LISTBOX},
+      {WC_COMBOBOX, combobox_class_proc(), 0, KIND_COMBOBOX},
+      {WC_SPINBUTTON, spin_class_proc(), 0, KIND_SPINBUTTON},
+      {WC_SLIDER, slider_class_proc(), 0, KIND_SLIDER},
       {nullptr, nullptr, 0, KIND_PLAIN},
   };
   return list;

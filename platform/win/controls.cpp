@@ -15,7 +15,7 @@ namespace {
 struct ButtonModel : Model {
   USHORT check = 0;
   bool hilite = false;
-  void fill_info(PMVXWINDOWINFO* pinfo) const override { pinfo->ulState = check; }
+  void fill_info(PMVXWINDOWINFO* pinfo) const override { pinfo->lState = check; }
 };
 
 struct EntryModel : Model {

@@ -61,7 +61,7 @@ struct Queue {
   HMQ hmq = NULLHANDLE;  // 0 for the implicit queue of a thread that made none
   HAB hab = NULLHANDLE;
   bool alive = true;
-  bool use_view_wait = false;  // the view's GUI thread: wait in the toolkit
+  std::atomic<bool> use_view_wait{false};  // the view's GUI thread: wait in the toolkit
   std::atomic<bool> woken{false};
 
   void notify();  // wakes the thread waiting on this queue (caller holds no lock)
@@ -80,6 +80,10 @@ enum Kind : ULONG {
   KIND_BUTTON,
   KIND_ENTRYFIELD,
   KIND_CONTROL,  // another standard control class with its own model
+  KIND_LISTBOX,
+  KIND_COMBOBOX,
+  KIND_SPINBUTTON,
+  KIND_SLIDER,
 };
 
 struct Window {
@@ -102,6 +106,7 @@ struct Window {
   bool has_update = false;  // part of the window waits for WM_PAINT
   RECTL update{};
   bool in_paint = false;
+  bool no_update = false;  // WinEnableWindowUpdate(FALSE): the view hears of it later
   RECTL paint{};
   std::shared_ptr<Model> model;  // control, menu, frame or dialog state
 };
@@ -128,7 +133,8 @@ HAB current_hab();
 
 // Sends to a window of any thread; runs the procedure directly on its own.
 MRESULT send_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Runs fn on the thread of queue q and waits for it the way a send waits.
+// Runs fn on the thread of queue q and waits for it the way a send waits;
+// when that thread's queue has gone, fn runs on the calling thread.
 void call_on_queue(const std::shared_ptr<Queue>& q, std::function<void()> fn);
 // Posts; FALSE when the window or queue is gone.
 BOOL post_to_queue(const std::shared_ptr<Queue>& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

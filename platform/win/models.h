@@ -74,6 +74,10 @@ PFNWP static_class_proc();
 PFNWP button_class_proc();
 PFNWP entryfield_class_proc();
 PFNWP dialog_class_proc();
+PFNWP listbox_class_proc();
+PFNWP combobox_class_proc();
+PFNWP spin_class_proc();
+PFNWP slider_class_proc();
 
 // Menus.
 ULONG menu_model_items_locked(HWND hwnd, PPMVXMENUITEM pitems, ULONG cMax);

@@ -17,6 +17,11 @@ struct ThreadState {
   HAB hab = NULLHANDLE;
   std::shared_ptr<Queue> queue;     // the real queue, made by WinCreateMsgQueue
   std::shared_ptr<Queue> implicit;  // for a thread that sends without a queue
+  // A thread that ends without destroying its queue leaves no sender waiting.
+  ~ThreadState() {
+    if (queue) abandon_queue(*queue);
+    if (implicit) abandon_queue(*implicit);
+  }
 };
 
 thread_local ThreadState t_state;
@@ -224,14 +229,19 @@ void wake_all_queues() {
 
 // Hands s to the target queue and waits for its answer, running what is sent
 // to the calling thread meanwhile.
-static MRESULT send_and_wait(const std::shared_ptr<Queue>& target, std::shared_ptr<SentMsg> s) {
+static MRESULT send_and_wait(const std::shared_ptr<Queue>& target, std::shared_ptr<SentMsg> s,
+                             bool* delivered = nullptr) {
   std::shared_ptr<Queue> self = current_queue(true);
   s->sender = self;
   {
     std::lock_guard<std::mutex> lock(target->m);
-    if (!target->alive) return nullptr;
+    if (!target->alive) {
+      if (delivered) *delivered = false;
+      return nullptr;
+    }
     target->sent.push_back(s);
   }
+  if (delivered) *delivered = true;
   target->notify();
   for (;;) {
     run_sent_messages(*self);
@@ -272,8 +282,10 @@ void call_on_queue(const std::shared_ptr<Queue>& q, std::function<void()> fn) {
     return;
   }
   auto s = std::make_shared<SentMsg>();
-  s->call = std::move(fn);
-  send_and_wait(q, s);
+  s->call = fn;
+  bool delivered = false;
+  send_and_wait(q, s, &delivered);
+  if (!delivered) fn();
 }
 
 BOOL post_to_queue(const std::shared_ptr<Queue>& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

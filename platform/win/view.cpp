@@ -25,6 +25,11 @@ void view_window_destroyed(HWND hwnd) {
 }
 
 void view_window_changed(HWND hwnd, ULONG fl) {
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    Window* w = find_window_locked(hwnd);
+    if (w && w->no_update) return;
+  }
   const PMVXVIEW* v = view_current();
   if (v && v->pfnWindowChanged) v->pfnWindowChanged(hwnd, fl);
 }
@@ -60,6 +65,10 @@ static ULONG view_kind(Kind k) {
     case KIND_BUTTON: return PMVX_KIND_BUTTON;
     case KIND_ENTRYFIELD: return PMVX_KIND_ENTRYFIELD;
     case KIND_CONTROL: return PMVX_KIND_CONTROL;
+    case KIND_LISTBOX: return PMVX_KIND_LISTBOX;
+    case KIND_COMBOBOX: return PMVX_KIND_COMBOBOX;
+    case KIND_SPINBUTTON: return PMVX_KIND_SPINBUTTON;
+    case KIND_SLIDER: return PMVX_KIND_SLIDER;
   }
   return PMVX_KIND_WINDOW;
 }
@@ -119,4 +128,19 @@ void PmvxViewCallOnThread(TID tid, void (*fn)(void*), void* pv) {
   if (!fn) return;
   std::shared_ptr<Queue> q = queue_from_tid(tid);
   call_on_queue(q, [fn, pv] { fn(pv); });
+}
+
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    Window* w = find_window_locked(hwnd);
+    if (!w) {
+      fail_hwnd(hwnd);
+      return FALSE;
+    }
+    w->no_update = !fEnable;
+  }
+  // Everything may have changed meanwhile.
+  if (fEnable) view_window_changed(hwnd, PMVX_CHANGED_TEXT | PMVX_CHANGED_STATE | PMVX_CHANGED_ITEMS);
+  return TRUE;
 }

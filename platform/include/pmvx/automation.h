@@ -46,7 +46,7 @@ void PmvxAutoSetDialogPolicy(ULONG idDialog, ULONG ulPolicy);
 typedef struct _PMVXDLGSET {
   USHORT idItem;
   PCSZ pszText;  // NULL: leave the text
-  LONG lCheck;   // -1: leave the check state; 0, 1, 2: BM_SETCHECK / a click to reach it
+  LONG lCheck;   // -1: leave it; else the value as PmvxAutoSetValue sets it
 } PMVXDLGSET, *PPMVXDLGSET;
 void PmvxAutoAnswerDialog(ULONG idDialog, const PMVXDLGSET* psets, ULONG csets, USHORT idButton);
 
@@ -69,6 +69,13 @@ void PmvxAutoAnswerFileDialog(PCSZ pszFile, PCSZ pszFieldText, PCSZ pszListDir);
 BOOL PmvxAutoPressButton(HWND hwndDlg, USHORT idButton);
 BOOL PmvxAutoSetText(HWND hwndDlg, USHORT idItem, PCSZ pszText);
 BOOL PmvxAutoSetCheck(HWND hwndDlg, USHORT idItem, USHORT usCheck);
+// The value of a control as a user sets it: a button's check state, the
+// selected item of a list or combo box (a second item joins the selection of
+// a multiple-selection list; -1 clears it), a spin button's value, a
+// slider's arm position.  The owner hears of it as from a user.
+BOOL PmvxAutoSetValue(HWND hwndDlg, USHORT idItem, LONG lValue);
+// Selects or deselects one item of a list.
+BOOL PmvxAutoSelectListItem(HWND hwndDlg, USHORT idItem, LONG lIndex, BOOL fSelect);
 BOOL PmvxAutoSendChar(HWND hwnd, USHORT fsKC, USHORT usChar, USHORT usVKey);
 // Mouse messages at a point of the window (pels, origin bottom left).
 // PmvxAutoMouse posts one message (WM_MOUSEMOVE, WM_BUTTON1DOWN, ...);
@@ -84,7 +91,8 @@ BOOL PmvxAutoScroll(HWND hwndScrollBar, USHORT usCmd, SHORT sSliderPos);
 
 // --- reading state ---------------------------------------------------------------------------------
 LONG PmvxAutoQueryText(HWND hwndDlg, USHORT idItem, PSZ pszBuf, ULONG cchBuf);  // idItem 0: the window
-// A button's check state, a scroll bar's position; -1 when there is no such item.
+// A button's check state, a scroll bar's, spin button's or slider's position,
+// a list's first selected index (-1 none); -1 when there is no such item.
 LONG PmvxAutoQueryState(HWND hwndDlg, USHORT idItem);
 BOOL PmvxAutoIsEnabled(HWND hwndDlg, USHORT idItem);
 BOOL PmvxAutoIsVisible(HWND hwndDlg, USHORT idItem);

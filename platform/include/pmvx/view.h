@@ -40,6 +40,10 @@
 #define PMVX_KIND_BUTTON 8
 #define PMVX_KIND_ENTRYFIELD 9
 #define PMVX_KIND_CONTROL 10  // another standard control; its class tells which
+#define PMVX_KIND_LISTBOX 11
+#define PMVX_KIND_COMBOBOX 12
+#define PMVX_KIND_SPINBUTTON 13
+#define PMVX_KIND_SLIDER 14
 
 // A snapshot of one window, for the view.
 typedef struct _PMVXWINDOWINFO {
@@ -57,7 +61,8 @@ typedef struct _PMVXWINDOWINFO {
   TID tid;               // thread whose queue owns the window
   ULONG idDialog;        // for dialogs: the template id
   BOOL fModal;           // for dialogs: run by WinDlgBox/WinProcessDlg
-  ULONG ulState;         // buttons: check state (BM_QUERYCHECK); scroll bars: position
+  LONG lState;           // buttons: check state; scroll bars, spin buttons, sliders: position or
+                         // value; lists: the first selected index or -1
 } PMVXWINDOWINFO, *PPMVXWINDOWINFO;
 
 // One menu item, for the view (PmvxViewQueryMenu).
@@ -138,8 +143,9 @@ ULONG PmvxViewQueryMenu(HWND hwndMenu, PPMVXMENUITEM pitems, ULONG cMax);
 // A scroll bar's model.
 BOOL PmvxViewQueryScrollBar(HWND hwnd, PSHORT psPos, PSHORT psFirst, PSHORT psLast, PUSHORT pusVisible,
                             PUSHORT pusTotal);
-// The items of a list box or combo box model and the selected index (-1 none).
-ULONG PmvxViewQueryListItems(HWND hwnd, PSZ* ppsz, ULONG cMax, PLONG plSelected);
+// One item of a list box or combo box model: its text and whether it is
+// selected; returns the number of items (0 for a window without a list).
+ULONG PmvxViewQueryListItem(HWND hwnd, ULONG index, PSZ pszText, ULONG cchText, PBOOL pfSelected);
 // Runs fn(pv) on the thread of the window's queue (or of the given thread),
 // waiting as a cross-thread send waits.
 void PmvxViewCallOnThread(TID tid, void (*fn)(void*), void* pv);

@@ -991,3 +991,126 @@ typedef struct _FILEDLG {
 // be made; the answer is in lReturn and szFullFile.
 HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 MRESULT WinDefFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Turns a window's updating off and on again (a list filled item by item is
+// shown once at the end).
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
+
+// --- list boxes and combo boxes ----------------------------------------------------------------
+#define LS_MULTIPLESEL 0x00000001L
+#define LS_OWNERDRAW 0x00000002L
+#define LS_NOADJUSTPOS 0x00000004L
+#define LS_HORZSCROLL 0x00000008L
+#define LS_EXTENDEDSEL 0x00000010L
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0004L
+
+#define LIT_MEMERROR (-2)
+#define LIT_ERROR (-3)
+#define LIT_NONE (-1)
+#define LIT_FIRST (-1)
+#define LIT_END (-1)
+#define LIT_SORTASCENDING (-2)
+#define LIT_SORTDESCENDING (-3)
+#define LSS_SUBSTRING 0x0001
+#define LSS_PREFIX 0x0002
+#define LSS_CASESENSITIVE 0x0004
+
+#define LM_QUERYITEMCOUNT 0x0160
+#define LM_INSERTITEM 0x0161        // mp1 index or LIT_END / LIT_SORTASCENDING / LIT_SORTDESCENDING, mp2 text: the index
+#define LM_SETTOPINDEX 0x0162
+#define LM_DELETEITEM 0x0163        // mp1 index: the items left
+#define LM_SELECTITEM 0x0164        // mp1 index (LIT_NONE: every item), mp2 fSelect
+#define LM_QUERYSELECTION 0x0165    // mp1 LIT_FIRST or the index to search after: an index or LIT_NONE
+#define LM_SETITEMTEXT 0x0166       // mp1 index, mp2 text
+#define LM_QUERYITEMTEXTLENGTH 0x0167
+#define LM_QUERYITEMTEXT 0x0168     // mp1 MPFROM2SHORT(index, cchMax), mp2 buffer: the length
+#define LM_SETITEMHANDLE 0x0169
+#define LM_QUERYITEMHANDLE 0x016a
+#define LM_SEARCHSTRING 0x016b      // mp1 MPFROM2SHORT(LSS_*, start index or LIT_FIRST), mp2 text
+#define LM_QUERYTOPINDEX 0x016c
+#define LM_DELETEALL 0x016e
+
+// WM_CONTROL notices of lists and combo boxes.
+#define LN_SELECT 1
+#define LN_SETFOCUS 2
+#define LN_KILLFOCUS 3
+#define LN_SCROLL 4
+#define LN_ENTER 5
+#define CBN_EFCHANGE 1
+#define CBN_EFSCROLL 2
+#define CBN_MEMERROR 3
+#define CBN_LBSELECT 4
+#define CBN_LBSCROLL 5
+#define CBN_SHOWLIST 6
+#define CBN_ENTER 7
+
+// --- spin buttons -----------------------------------------------------------------------------------
+#define SPBS_ALLCHARACTERS 0x00000000L
+#define SPBS_NUMERICONLY 0x00000001L
+#define SPBS_READONLY 0x00000002L
+#define SPBS_MASTER 0x00000010L
+#define SPBS_SERVANT 0x00000000L
+#define SPBS_JUSTLEFT 0x00000000L
+#define SPBS_JUSTRIGHT 0x00000004L
+#define SPBS_JUSTCENTER 0x0000000cL
+#define SPBS_FASTSPIN 0x00000100L
+#define SPBM_OVERRIDESETLIMITS 0x0200
+#define SPBM_QUERYLIMITS 0x0201        // mp1 PLONG upper, mp2 PLONG lower
+#define SPBM_SETTEXTLIMIT 0x0202
+#define SPBM_SPINUP 0x0203             // mp1 the steps
+#define SPBM_SPINDOWN 0x0204
+#define SPBM_QUERYVALUE 0x0205         // mp1 PLONG, mp2 MPFROM2SHORT(0, SPBQ_*): TRUE when the text is valid
+#define SPBM_SETARRAY 0x0206
+#define SPBM_SETLIMITS 0x0207          // mp1 upper, mp2 lower (LONG)
+#define SPBM_SETCURRENTVALUE 0x0208    // mp1 the value (kept within the limits)
+#define SPBM_SETMASTER 0x0209
+#define SPBQ_UPDATEIFVALID 0
+#define SPBQ_ALWAYSUPDATE 1
+#define SPBQ_DONOTUPDATE 3
+#define SPBN_UPARROW 0x020a
+#define SPBN_DOWNARROW 0x020b
+#define SPBN_ENDSPIN 0x020c
+#define SPBN_CHANGE 0x020d
+#define SPBN_SETFOCUS 0x020e
+#define SPBN_KILLFOCUS 0x020f
+
+// --- sliders -------------------------------------------------------------------------------------------
+typedef struct _SLDCDATA {
+  ULONG cbSize;
+  USHORT usScale1Increments;
+  USHORT usScale1Spacing;
+  USHORT usScale2Increments;
+  USHORT usScale2Spacing;
+} SLDCDATA, *PSLDCDATA;
+#define SLS_HORIZONTAL 0x00000000L
+#define SLS_VERTICAL 0x00000001L
+#define SLS_CENTER 0x00000000L
+#define SLS_BOTTOM 0x00000002L
+#define SLS_TOP 0x00000004L
+#define SLS_SNAPTOINCREMENT 0x00000200L
+#define SLS_BUTTONSLEFT 0x00000008L
+#define SLS_BUTTONSRIGHT 0x00000010L
+#define SLS_HOMELEFT 0x00000000L
+#define SLS_PRIMARYSCALE1 0x00000000L
+#define SLS_READONLY 0x00000080L
+#define SLS_RIBBONSTRIP 0x00000100L
+#define SMA_SLIDERARMPOSITION 0x0001
+#define SMA_SLIDERARMDIMENSIONS 0x0002
+#define SMA_SHAFTDIMENSIONS 0x0003
+#define SMA_SHAFTPOSITION 0x0004
+#define SMA_RANGEVALUE 0x0000
+#define SMA_INCREMENTVALUE 0x0001
+#define SLM_ADDDETENT 0x0369
+#define SLM_QUERYDETENTPOS 0x036a
+#define SLM_QUERYSCALETEXT 0x036b
+#define SLM_QUERYSLIDERINFO 0x036c  // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE): the position
+#define SLM_QUERYTICKPOS 0x036d
+#define SLM_SETSCALETEXT 0x036e     // mp1 increment, mp2 text
+#define SLM_SETSLIDERINFO 0x036f    // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), mp2 the position
+#define SLM_SETTICKSIZE 0x0370
+#define SLN_CHANGE 1
+#define SLN_SLIDERTRACK 2
+#define SLN_SETFOCUS 3
+#define SLN_KILLFOCUS 4

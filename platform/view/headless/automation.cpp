@@ -83,6 +83,18 @@ BOOL PmvxAutoSetCheck(HWND hwndDlg, USHORT idItem, USHORT usCheck) {
   return WinPostMsg(info.hwndOwner, WM_CONTROL, MPFROM2SHORT(info.id, BN_CLICKED), MPFROMHWND(h));
 }
 
+BOOL PmvxAutoSetValue(HWND hwndDlg, USHORT idItem, LONG lValue) {
+  HWND h = item_of(hwndDlg, idItem);
+  return h && usable(h, nullptr) && set_value(h, lValue);
+}
+
+BOOL PmvxAutoSelectListItem(HWND hwndDlg, USHORT idItem, LONG lIndex, BOOL fSelect) {
+  HWND h = item_of(hwndDlg, idItem);
+  PMVXWINDOWINFO info;
+  if (!h || !usable(h, &info) || (info.ulKind != PMVX_KIND_LISTBOX && info.ulKind != PMVX_KIND_COMBOBOX)) return FALSE;
+  return LONGFROMMR(WinSendMsg(h, LM_SELECTITEM, MPFROMSHORT(lIndex), MPFROMSHORT(fSelect))) != 0;
+}
+
 BOOL PmvxAutoSendChar(HWND hwnd, USHORT fsKC, USHORT usChar, USHORT usVKey) {
   if (!usable(hwnd, nullptr)) return FALSE;
   return WinPostMsg(hwnd, WM_CHAR, MPFROMSH2CH(fsKC, 1, 0), MPFROM2SHORT(usChar, usVKey));
@@ -146,7 +158,7 @@ LONG PmvxAutoQueryState(HWND hwndDlg, USHORT idItem) {
   HWND h = item_of(hwndDlg, idItem);
   PMVXWINDOWINFO info;
   if (!h || !PmvxViewQueryWindow(h, &info)) return -1;
-  return (LONG)info.ulState;
+  return info.lState;
 }
 
 BOOL PmvxAutoIsEnabled(HWND hwndDlg, USHORT idItem) {

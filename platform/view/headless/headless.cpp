@@ -56,6 +56,28 @@ void post_key(HWND hwnd, USHORT vk) {
   WinPostMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk));
 }
 
+BOOL set_value(HWND item, LONG value) {
+  PMVXWINDOWINFO info;
+  if (!PmvxViewQueryWindow(item, &info)) return FALSE;
+  switch (info.ulKind) {
+    case PMVX_KIND_BUTTON:
+      WinSendMsg(item, BM_SETCHECK, MPFROMSHORT(value), nullptr);
+      if (info.hwndOwner) WinSendMsg(info.hwndOwner, WM_CONTROL, MPFROM2SHORT(info.id, BN_CLICKED), MPFROMHWND(item));
+      return TRUE;
+    case PMVX_KIND_LISTBOX:
+    case PMVX_KIND_COMBOBOX:
+      return LONGFROMMR(WinSendMsg(item, LM_SELECTITEM, MPFROMSHORT(value < 0 ? LIT_NONE : value),
+                                   MPFROMSHORT(value < 0 ? FALSE : TRUE))) != 0;
+    case PMVX_KIND_SPINBUTTON:
+      return LONGFROMMR(WinSendMsg(item, SPBM_SETCURRENTVALUE, MPFROMLONG(value), nullptr)) != 0;
+    case PMVX_KIND_SLIDER:
+      return LONGFROMMR(WinSendMsg(item, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+                                   MPFROMLONG(value))) != 0;
+    default:
+      return FALSE;
+  }
+}
+
 namespace {
 
 void apply_sets(HWND dlg, const std::vector<DlgSet>& sets) {
@@ -63,11 +85,7 @@ void apply_sets(HWND dlg, const std::vector<DlgSet>& sets) {
     HWND item = WinWindowFromID(dlg, set.id);
     if (!item) continue;
     if (set.has_text) WinSetWindowText(item, set.text.c_str());
-    if (set.check >= 0) {
-      WinSendMsg(item, BM_SETCHECK, MPFROMSHORT(set.check), nullptr);
-      HWND owner = WinQueryWindow(item, QW_OWNER);
-      if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(set.id, BN_CLICKED), MPFROMHWND(item));
-    }
+    if (set.check >= 0) set_value(item, set.check);
   }
 }
 

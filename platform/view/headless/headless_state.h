@@ -48,5 +48,8 @@ void record(ULONG kind, HWND hwnd, ULONG id, ULONG value, const char* title, con
 // The shown, enabled BS_DEFAULT push button of a dialog, or 0.
 HWND default_button_of(HWND dlg);
 void post_key(HWND hwnd, USHORT vk);
+// Sets a control's value the way PmvxAutoSetValue describes (sends, so the
+// owning thread answers).
+BOOL set_value(HWND item, LONG value);
 
 }  // namespace pmvx::headless
