@@ -24,6 +24,8 @@
 #include "output/slidefile.h"
 #include "pmvx/gpi.h"
 
+WORKWRITERS workWriters = {LoadCustomBMPFile, StoreCustomBMPFile, StoreBMPFile, PrintBitmap};
+
 namespace {
 
 #define IDS_OBJECT_WINDOW_CLASS 9001
@@ -120,12 +122,12 @@ void run_group_request(HWND hwndObject, ULONG msg, const GROUPREQ* pgr) {
   HWND hwndFrame = pgr->pdsplopts->hwndFrame;
   BOOL fOk;
   if (msg == UM_LOAD_GROUP) {
-    USHORT us = LoadCustomBMPFile(hwndObject, hwndFrame, pgr->pdsplopts, pgr->ppszFiles);
+    USHORT us = workWriters.pfnLoadGroup(hwndObject, hwndFrame, pgr->pdsplopts, pgr->ppszFiles);
     fOk = report_status(hwndObject, hwndFrame, us, GROUP_LOAD_STOP_STATUS, IDS_CAPTION_GROUP_LOAD,
                         GROUP_LOAD_MSG_BASE);
     WinPostMsg(hwndFrame, UM_LOAD_GROUP_DONE, MPFROMLONG(fOk), MPVOID);
   } else {
-    USHORT us = StoreCustomBMPFile(hwndObject, hwndFrame, pgr->pdsplopts, pgr->ppszFiles);
+    USHORT us = workWriters.pfnStoreGroup(hwndObject, hwndFrame, pgr->pdsplopts, pgr->ppszFiles);
     fOk = report_status(hwndObject, hwndFrame, us, GROUP_STORE_STOP_STATUS, IDS_CAPTION_GROUP_STORE,
                         GROUP_STORE_MSG_BASE);
     WinPostMsg(hwndFrame, UM_SAVE_GROUP_DONE, MPFROMLONG(fOk), MPVOID);
@@ -143,7 +145,7 @@ void run_request(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case UM_EXPORT_BMP: {
       HWND hwndNotify = HWNDFROMMP(mp1);
-      USHORT us = StoreBMPFile(hwnd, hwndNotify, static_cast<PIMAGEINFO>(PVOIDFROMMP(mp2)));
+      USHORT us = workWriters.pfnExport(hwnd, hwndNotify, static_cast<PIMAGEINFO>(PVOIDFROMMP(mp2)));
       BOOL fOk = report_status(hwnd, hwndNotify, us, EXPORT_STOP_STATUS, IDS_CAPTION_EXPORT, EXPORT_MSG_BASE);
       WinPostMsg(hwndNotify, UM_EXPORT_BMP_DONE, MPFROMLONG(fOk), MPVOID);
       break;
@@ -151,7 +153,7 @@ void run_request(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_PRINT: {
       HWND hwndNotify = HWNDFROMMP(mp1);
       const PRINTREQ* ppr = static_cast<const PRINTREQ*>(PVOIDFROMMP(mp2));
-      BOOL f = PrintBitmap(hwnd, hwndNotify, ppr->pPrintData, ppr->hps, ppr->hbm, ppr->cySlide, ppr->pSize,
+      BOOL f = workWriters.pfnPrint(hwnd, hwndNotify, ppr->pPrintData, ppr->hps, ppr->hbm, ppr->cySlide, ppr->pSize,
                            ppr->usDitherType);
       WinPostMsg(hwndNotify, UM_PRINT_DONE, MPFROMLONG(f), MPVOID);
       break;

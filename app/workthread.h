@@ -22,6 +22,17 @@
 #define IDS_UNSUPPORTED_FILE_TYPE 9301
 #define UNSUPPORTED_FILE_STATUS 2
 
+// The writers the object window calls for the file requests, in the manner
+// of the decoder table: the real entries unless a test puts its own in.
+typedef struct _WORKWRITERS {
+  USHORT (*pfnLoadGroup)(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, char** ppszFiles);
+  USHORT (*pfnStoreGroup)(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, char** ppszFiles);
+  USHORT (*pfnExport)(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis);
+  BOOL (*pfnPrint)(HWND hwndObject, HWND hwndNotify, PDEVOPENSTRUC pdos, HPS hpsSrc, HBITMAP hbmSrc,
+                   ULONG cySlide, PULONG pSize, USHORT usDitherType);
+} WORKWRITERS, *PWORKWRITERS;
+extern WORKWRITERS workWriters;
+
 // Thread entry.  pArg is the address of the window handle to which the
 // thread posts UM_WORKER_READY once its object window exists.
 VOID WorkThread(PVOID pArg);

@@ -13,7 +13,6 @@
 #include "app/debuglog.h"
 #include "pmvx/gpi.h"
 #include "platform/win/error_info.h"
-#include "resources/resources.h"
 
 namespace {
 
@@ -42,7 +41,6 @@ class DebugLog : public ::testing::Test {
   void SetUp() override {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
-    RegisterProgramResources();
     WinRegisterClass(hab_, "PMVXTestLogWindow", plain_proc, 0, 0);
     hwnd_ = WinCreateWindow(HWND_OBJECT, "PMVXTestLogWindow", "", 0, 0, 0, 0, 0, HWND_OBJECT, HWND_TOP, 0,
                             nullptr, nullptr);
