@@ -9,8 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/debuglog.h"
+#include "app/message_dialog.h"
+#include "pmvx/automation.h"
 #include "pmvx/gpi.h"
 #include "platform/win/error_info.h"
 
@@ -121,6 +124,38 @@ TEST_F(DebugLog, UnwritableLogLosesTheEntryButKeepsTheHeaderForLater) {
   set_thread_error(MAKEERRORID(SEVERITY_ERROR, 8), "Kept.");
   EXPECT_TRUE(LogPMError(hwnd_, "Second", FALSE));
   EXPECT_EQ(Log(), std::string(szHeader) + "(Msg 0x00000008, Sev 0x00000008) [Second] Kept.\n");
+}
+
+// Shown, the entry is the message dialog's: the caller's text as caption
+// line, the error's text as message, one button and a 30-second countdown.
+// A log that cannot be written does not keep the dialog from showing.
+TEST_F(DebugLog, ShownEntryUsesTheMessageDialog) {
+  std::filesystem::create_directory(dir_ / "PMVX.DBG");
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  BOOL fLogged = FALSE;
+  std::thread t([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    set_thread_error(MAKEERRORID(SEVERITY_ERROR, 0x2002), "The device context handle is not valid.");
+    fLogged = LogPMError(HWND_DESKTOP, "WM_CREATE: WinOpenWindowDC", TRUE);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  });
+  HWND hwndDlg = NULLHANDLE;
+  EXPECT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, 20000, &hwndDlg));
+  char szCaption[128] = "", szText[128] = "", szCount[8] = "";
+  PmvxAutoQueryText(hwndDlg, IDT_MSG_CAPTION, szCaption, sizeof szCaption);
+  PmvxAutoQueryText(hwndDlg, IDT_MSG_TEXT, szText, sizeof szText);
+  PmvxAutoQueryText(hwndDlg, IDT_MSG_COUNTDOWN, szCount, sizeof szCount);
+  EXPECT_STREQ(szCaption, "WM_CREATE: WinOpenWindowDC");
+  EXPECT_STREQ(szText, "The device context handle is not valid.");
+  EXPECT_STREQ(szCount, "30");
+  EXPECT_FALSE(PmvxAutoIsVisible(hwndDlg, IDB_MSG_BUTTON2));
+  EXPECT_TRUE(PmvxAutoPressButton(hwndDlg, IDB_MSG_BUTTON1));
+  t.join();
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  EXPECT_TRUE(fLogged);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_ALARM, 0), 0u) << "no beep";
 }
 
 }  // namespace

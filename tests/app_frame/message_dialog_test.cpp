@@ -20,6 +20,7 @@ struct Shown {
   bool fButton2Visible = false, fButton2Enabled = false;
   USHORT idDefault = 0;
   bool fCloseDisabled = false;
+  bool fCentred = false;
   LONG lAlarm = -1;  // WA_* of the beep, -1 for none
   ULONG ulResult = 0;
 };
@@ -62,6 +63,10 @@ Shown run_and_look(std::function<ULONG()> run) {
     shown.fCloseDisabled =
         LONGFROMMR(WinSendMsg(WinWindowFromID(hwndDlg, FID_SYSMENU), MM_QUERYITEMATTR,
                               MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(MIA_DISABLED))) == MIA_DISABLED;
+    SWP swp;
+    WinQueryWindowPos(hwndDlg, &swp);
+    shown.fCentred = swp.x == (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2 &&
+                     swp.y == (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
     PMVXEVENT aev[16];
     ULONG c = PmvxAutoQueryEvents(aev, 16);
     for (ULONG i = 0; i < c && i < 16; ++i)
@@ -116,6 +121,7 @@ TEST(MessageDialog, FlagsTable) {
     EXPECT_EQ(s.sCountdown, c.pszCountdown);
     EXPECT_EQ(s.lAlarm, c.lAlarm);
     EXPECT_TRUE(s.fCloseDisabled);
+    EXPECT_TRUE(s.fCentred);
     // Enter presses the default button: 1 for button 1, 0 for button 2.
     EXPECT_EQ(s.ulResult, c.idDefault == 1 ? 1u : 0u);
   }

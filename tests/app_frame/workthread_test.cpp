@@ -10,6 +10,7 @@
 //   anything else succeeds; every call notes whether it found handles left over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -389,6 +390,41 @@ TEST_F(WorkThreadTest, StopArrivingDuringTheErrorDialogIsKept) {
   ASSERT_TRUE(PmvxAutoWaitFor(done_or_dialog, &wait, WAIT_MS));
   EXPECT_EQ(wait.hwndFound, NULLHANDLE) << "no second dialog";
   std::vector<std::string> want = {"begin 1 /p/b.wmf", "end 2 /p/b.wmf", "done 0 1"};
+  EXPECT_EQ(g_events, want);
+}
+
+// Another request that arrives while the error dialog is open stops the
+// running one and runs in full after it.
+TEST_F(WorkThreadTest, RequestArrivingDuringTheErrorDialogRunsAfterwards) {
+  apszFiles_.assign(FILELIST_SLOTS, nullptr);
+  names_ = {"/p/b.wmf", "/p/c.gif"};
+  for (size_t i = 0; i < names_.size(); ++i) apszFiles_[i] = names_[i].data();
+  ir_ = IMAGEREQ{sizeof(IMAGEREQ), apszFiles_.data(), g_hwndNotify, FALSE, FALSE, 24, 0xFFFFFF};
+  std::string sSecond = "/q/x.gif";
+  std::vector<char*> apszSecond(FILELIST_SLOTS, nullptr);
+  apszSecond[0] = sSecond.data();
+  IMAGEREQ irSecond{sizeof(IMAGEREQ), apszSecond.data(), g_hwndNotify, FALSE, FALSE, 24, 0xFFFFFF};
+
+  g_iRunStart = 0;
+  WinPostMsg(g_hwndObject, UM_LOAD_IMAGES, MPVOID, MPFROMP(&ir_));
+  HWND hwndDlg = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndDlg));
+  WinPostMsg(g_hwndObject, UM_LOAD_IMAGES, MPVOID, MPFROMP(&irSecond));
+  ASSERT_TRUE(PmvxAutoPressButton(hwndDlg, IDB_MSG_BUTTON1));
+  struct Twice {
+    static BOOL done(PVOID) {
+      int c = 0;
+      for (const std::string& s : g_events) c += s.rfind("done ", 0) == 0;
+      return c == 2;
+    }
+  };
+  ASSERT_TRUE(PmvxAutoWaitFor(Twice::done, nullptr, WAIT_MS));
+  // The first completion is posted and the second request's messages are
+  // sent, so where "done 0 1" falls among them depends on the threads.
+  auto it = std::find(g_events.begin(), g_events.end(), "done 0 1");
+  ASSERT_NE(it, g_events.end());
+  g_events.erase(it);
+  std::vector<std::string> want = {"begin 1 /p/b.wmf", "end 2 /p/b.wmf", "begin 1 /q/x.gif", "end 0", "done 1 1"};
   EXPECT_EQ(g_events, want);
 }
 
