@@ -1,0 +1,58 @@
+// Building a file list from what the user names: a list file of paths, a
+// directory, or one image file; the directory search behind it; the
+// extension test that decides which names are images; and the current
+// directory.  The list itself (FILELIST_SLOTS slots, AllocFileList,
+// FreeFileList) is the decoder contract's, in decoders/decoder.h.
+#pragma once
+
+#include "decoders/decoder.h"
+
+// The image extensions a list keeps, in the separators' notation of
+// CheckFileExtension.  BGA and VGA, which the BMP decoder also reads, are
+// not among them.
+#define SUPPORTED_IMAGE_EXTENSIONS "BMP RLE RL4 RL8 DIB ICO PTR GIF PCX PCC TIF JPG"
+
+// The directory search pattern and attributes of a directory list.
+#define DIRECTORY_SEARCH_PATTERN "*.???"
+
+// Result codes of ReadListFile; the caller shows message
+// IDS_LISTFILE_MSG_BASE + code.
+#define LISTFILE_OK 0
+#define LISTFILE_OPEN_ERROR 1      // a file of no image type that cannot be opened as text
+#define LISTFILE_NO_NAMES 2        // no name remained in the list
+#define LISTFILE_NOT_FOUND 3       // the path's information cannot be queried
+#define LISTFILE_DIRECTORY_ERROR 4 // the search failed: memory, or the list became full
+#define LISTFILE_NO_MEMORY 5       // no memory for a name, or more names than the list holds
+#define LISTFILE_GROUP_FILE 6      // the path has the slide group extension
+#define LISTFILE_NONE_IN_CURDIR 7  // shown for code 2 by New from current directory
+#define IDS_LISTFILE_MSG_BASE 9350
+
+// TRUE when the file name (the part after the last "/") has an extension,
+// the up to three characters after its last ".", and that extension equals
+// one of the words of pszExtensions (separated by any of " \t,;.+&"),
+// compared without regard to case.
+BOOL CheckFileExtension(PCSZ pszFileName, PCSZ pszExtensions);
+
+// Fills ppszFiles from slot 0 with the entries of a directory search for
+// pszPattern with the attributes flAttribute (FILE_NORMAL: normal files
+// only).  pszDirectory NULL searches the current directory.  With
+// fFullPaths each name is the directory, one "/" and the found name;
+// otherwise the found name alone.  *pcFiles receives the number of names.
+// TRUE when the search ended normally (also when nothing matched); FALSE
+// when memory ran out or the list became full (FILELIST_SLOTS names).  The
+// names already put in stay there for the caller to free.
+BOOL ScanDirectory(PCSZ pszDirectory, PCSZ pszPattern, ULONG flAttribute, BOOL fFullPaths, char** ppszFiles,
+                   PUSHORT pcFiles);
+
+// Fills the empty list ppszFiles from the path the user named: a directory
+// (its image files), an image file (itself), or a list file (one path per
+// line).  pszGroupPattern is the slide group file pattern ("*.VX1"); only
+// its extension counts.  Unless fAllFiles is set, names of no supported
+// image type are dropped.  Returns one of the LISTFILE_ codes; on failure
+// the names already put in stay for the caller to free.
+USHORT ReadListFile(PCSZ pszPath, PCSZ pszGroupPattern, BOOL fAllFiles, char** ppszFiles);
+
+// Writes the current directory as an absolute path ("/" for the root) into
+// pszPath of cbPath bytes (CCHMAXPATHNAME holds every path).  FALSE, with
+// an empty text, when it cannot be had or does not fit.
+BOOL QueryCurrentPath(PSZ pszPath, ULONG cbPath);
