@@ -11,7 +11,6 @@
 // kept until the running one has ended, so that neither is lost.
 #include "app/workthread.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>

@@ -335,6 +335,15 @@ TEST_F(WorkThreadTest, LoadImagesSequences) {
   }
 }
 
+// A name longer than the record holds is never cut to another name: the
+// decoder is given none and fails to open it.
+TEST_F(WorkThreadTest, OverlongNameReachesTheDecoderAsNoName) {
+  std::string sLong = "/p/" + std::string(sizeof(((IMAGEINFO*)nullptr)->szFileName), 'x') + ".gif";
+  LoadImages({sLong, "/p/short.gif"});
+  std::lock_guard<std::mutex> lock(g_mutex);
+  EXPECT_EQ(g_decoded, (std::vector<std::string>{"", "short.gif"}));
+}
+
 TEST_F(WorkThreadTest, CountdownEndingByItselfGoesOnWithTheNextFile) {
   PmvxClockSetManual(TRUE);
   LoadImages({"/p/a.gif", "/p/b.wmf", "/p/c.jpg"}, {COUNTDOWN});
