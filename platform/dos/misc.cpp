@@ -33,6 +33,8 @@ APIRET DosAllocMem(PVOID* ppb, ULONG cb, ULONG) {
   return NO_ERROR;
 }
 
+APIRET DosAllocSharedMem(PVOID* ppb, PCSZ, ULONG cb, ULONG flag) { return DosAllocMem(ppb, cb, flag); }
+
 APIRET DosFreeMem(PVOID pb) {
   size_t cb = 0;
   {

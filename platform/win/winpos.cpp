@@ -269,7 +269,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   }
   if (fl & SWP_SHOW) WinShowWindow(hwnd, TRUE);
   if (fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
-  if (fl & SWP_ACTIVATE) view_window_changed(hwnd, PMVX_CHANGED_ACTIVE);
+  if (fl & SWP_ACTIVATE) WinSetActiveWindow(HWND_DESKTOP, hwnd);
   return TRUE;
 }
 
@@ -407,4 +407,57 @@ HWND WinWindowFromPoint(HWND hwndParent, PPOINTL pptl, BOOL fChildren) {
     if (!fChildren) break;
   }
   return found;
+}
+
+namespace {
+
+std::atomic<HWND> g_focus{NULLHANDLE};
+std::atomic<HWND> g_active{NULLHANDLE};
+
+// Tells a window of its focus: by a send on its own thread, a post elsewhere.
+void tell_focus(HWND hwnd, HWND other, bool gaining) {
+  std::shared_ptr<Queue> q = window_queue(hwnd);
+  if (!q) return;
+  if (q->tid == current_tid())
+    send_message(hwnd, WM_SETFOCUS, MPFROMHWND(other), MPFROMSHORT(gaining));
+  else
+    post_to_queue(q, hwnd, WM_SETFOCUS, MPFROMHWND(other), MPFROMSHORT(gaining));
+}
+
+}  // namespace
+
+BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+  if (hwndSetFocus && hwndSetFocus != HWND_DESKTOP && !window_proc(hwndSetFocus)) {
+    fail_hwnd(hwndSetFocus);
+    return FALSE;
+  }
+  HWND target = hwndSetFocus == HWND_DESKTOP ? NULLHANDLE : hwndSetFocus;
+  HWND old = g_focus.exchange(target);
+  if (old == target) return TRUE;
+  if (old && window_proc(old)) tell_focus(old, target, false);
+  if (target) {
+    tell_focus(target, old, true);
+    view_window_changed(target, PMVX_CHANGED_FOCUS);
+  }
+  return TRUE;
+}
+
+HWND WinQueryFocus(HWND) {
+  HWND h = g_focus.load();
+  return h && window_proc(h) ? h : NULLHANDLE;
+}
+
+BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+  if (!window_proc(hwnd)) {
+    fail_hwnd(hwnd);
+    return FALSE;
+  }
+  g_active.store(hwnd);
+  view_window_changed(hwnd, PMVX_CHANGED_ACTIVE);
+  return TRUE;
+}
+
+HWND WinQueryActiveWindow(HWND) {
+  HWND h = g_active.load();
+  return h && window_proc(h) ? h : NULLHANDLE;
 }

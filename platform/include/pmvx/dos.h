@@ -95,6 +95,10 @@ APIRET DosQueryMutexSem(HMTX hmtx, PPID ppid, PTID ptid, PULONG pulCount);
 #define OBJ_TILE 0x0040
 APIRET DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag);
 APIRET DosFreeMem(PVOID pb);
+// A giveable block: here the same as DosAllocMem (one process); the name is ignored.
+#define OBJ_GIVEABLE 0x0200
+#define OBJ_GETTABLE 0x0100
+APIRET DosAllocSharedMem(PVOID* ppb, PCSZ pszName, ULONG cb, ULONG flag);
 
 // --- date and time -----------------------------------------------------------------------
 typedef struct _DATETIME {

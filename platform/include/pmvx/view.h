@@ -27,6 +27,7 @@
 #define PMVX_CHANGED_STYLE 0x0080    // style bits (default button, ...)
 #define PMVX_CHANGED_ACTIVE 0x0100   // the frame was asked to be activated
 #define PMVX_CHANGED_ITEMS 0x0200    // a list's items
+#define PMVX_CHANGED_FOCUS 0x0400    // the window got the focus
 
 // Kinds of windows the view is told of.
 #define PMVX_KIND_WINDOW 0    // a program window (a client): show its backing store
@@ -149,6 +150,9 @@ ULONG PmvxViewQueryListItem(HWND hwnd, ULONG index, PSZ pszText, ULONG cchText, 
 // Runs fn(pv) on the thread of the window's queue (or of the given thread),
 // waiting as a cross-thread send waits.
 void PmvxViewCallOnThread(TID tid, void (*fn)(void*), void* pv);
+// The system clipboard's text arrived (the platform keeps a copy; it replaces
+// what the clipboard held).
+void PmvxViewClipboardImportText(PCSZ pszText);
 // The button a message box of that style takes by default (MBID_*).
 ULONG PmvxMessageBoxDefault(ULONG flStyle);
 // The dialog procedure's answers for a view's file dialog.

@@ -1114,3 +1114,37 @@ typedef struct _SLDCDATA {
 #define SLN_SLIDERTRACK 2
 #define SLN_SETFOCUS 3
 #define SLN_KILLFOCUS 4
+
+// --- focus and activation ----------------------------------------------------------------------
+// The focus window gets the keys a view sends.  WM_SETFOCUS (mp1 the other
+// window, mp2 TRUE for gaining) goes to the window losing and the window
+// gaining it.
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
+HWND WinQueryFocus(HWND hwndDesktop);
+BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryActiveWindow(HWND hwndDesktop);
+
+// --- the clipboard --------------------------------------------------------------------------------
+// The platform keeps the clipboard; the Qt view mirrors text with the system
+// clipboard.  Data set here belongs to the clipboard from then on and is
+// released when it is emptied or replaced: CF_TEXT with CFI_POINTER is a
+// block from DosAllocSharedMem or DosAllocMem holding a NUL-terminated text,
+// CF_BITMAP a bitmap (GpiDeleteBitmap), CF_PALETTE a palette (GpiDeletePalette).
+// The data argument is pointer sized so that a text block's address fits.
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_DSPTEXT 3
+#define CF_DSPBITMAP 4
+#define CF_METAFILE 5
+#define CF_DSPMETAFILE 6
+#define CF_PALETTE 9
+#define CFI_OWNERFREE 0x0001
+#define CFI_OWNERDISPLAY 0x0002
+#define CFI_HANDLE 0x0200
+#define CFI_POINTER 0x0400
+BOOL WinOpenClipbrd(HAB hab);
+BOOL WinCloseClipbrd(HAB hab);
+BOOL WinEmptyClipbrd(HAB hab);
+BOOL WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo);
+uintptr_t WinQueryClipbrdData(HAB hab, ULONG fmt);
+BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
