@@ -35,15 +35,16 @@ bool fold_eq(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
-// p and n are the rest of the pattern and of the name.
-bool match(const char* p, const char* n) {
+// p and n are the rest of the pattern and of the name; dotless tells that
+// the whole name has no ".".
+bool match(const char* p, const char* n, bool dotless) {
   for (;;) {
     if (*p == 0) return *n == 0;
     if (*p == '*') {
       while (*p == '*') ++p;
       if (*p == 0) return true;
       for (const char* t = n;; ++t) {
-        if (match(p, t)) return true;
+        if (match(p, t, dotless)) return true;
         if (*t == 0) return false;
       }
     }
@@ -53,7 +54,7 @@ bool match(const char* p, const char* n) {
       if (*n != 0 && *n != '.') ++n;
       continue;
     }
-    if (*p == '.' && *n == 0) {
+    if (*p == '.' && *n == 0 && dotless) {
       // "x.???" and "x.*" also take a name without an extension.
       ++p;
       while (*p == '?' || *p == '*') ++p;
@@ -78,7 +79,7 @@ APIRET read_directory(const std::string& dir, const std::string& pattern, ULONG 
   if (!d) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
   while (dirent* e = readdir(d)) {
     if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-    if (!match(pattern.c_str(), e->d_name)) continue;
+    if (!match(pattern.c_str(), e->d_name, strchr(e->d_name, '.') == nullptr)) continue;
     std::string full = dir.empty() ? e->d_name : (dir == "/" ? "/" : dir + "/") + e->d_name;
     FILESTATUS3 fs{};
     if (dos_file_status(full.c_str(), e->d_name, &fs) != NO_ERROR) continue;

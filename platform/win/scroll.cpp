@@ -11,7 +11,11 @@ namespace {
 struct ScrollModel : Model {
   SHORT pos = 0, first = 0, last = 0;
   USHORT visible = 0, total = 0;
-  void fill_info(PMVXWINDOWINFO* pinfo) const override { pinfo->lState = pos; }
+  void fill_info(PMVXWINDOWINFO* pinfo) const override {
+    pinfo->lState = pos;
+    pinfo->lMin = first;
+    pinfo->lMax = last;
+  }
 };
 
 SHORT clamp_pos(SHORT pos, SHORT a, SHORT b) { return std::clamp<SHORT>(pos, std::min(a, b), std::max(a, b)); }

@@ -15,14 +15,22 @@ namespace {
 
 struct SpinModel : Model {
   LONG value = 0, lower = 0, upper = 0;
-  void fill_info(PMVXWINDOWINFO* pinfo) const override { pinfo->lState = value; }
+  void fill_info(PMVXWINDOWINFO* pinfo) const override {
+    pinfo->lState = value;
+    pinfo->lMin = lower;
+    pinfo->lMax = upper;
+  }
 };
 
 struct SliderModel : Model {
   USHORT increments = 1;
   USHORT pos = 0;
   std::map<USHORT, std::string> scale_texts;
-  void fill_info(PMVXWINDOWINFO* pinfo) const override { pinfo->lState = pos; }
+  void fill_info(PMVXWINDOWINFO* pinfo) const override {
+    pinfo->lState = pos;
+    pinfo->lMin = 0;
+    pinfo->lMax = increments - 1;
+  }
 };
 
 void notify(HWND hwnd, USHORT code) {

@@ -64,6 +64,7 @@ typedef struct _PMVXWINDOWINFO {
   BOOL fModal;           // for dialogs: run by WinDlgBox/WinProcessDlg
   LONG lState;           // buttons: check state; scroll bars, spin buttons, sliders: position or
                          // value; lists: the first selected index or -1
+  LONG lMin, lMax;       // scroll bars: range; spin buttons: limits; sliders: 0 and the last increment
 } PMVXWINDOWINFO, *PPMVXWINDOWINFO;
 
 // One menu item, for the view (PmvxViewQueryMenu).
