@@ -99,6 +99,7 @@ struct Window {
   ULONG style = 0;
   std::string text;
   LONG x = 0, y = 0, cx = 0, cy = 0;
+  RECTL restore{};  // x, y, cx, cy to restore after maximised or minimised
   std::vector<BYTE> words;
   std::shared_ptr<Queue> queue;
   TID tid = 0;

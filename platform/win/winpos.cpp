@@ -221,6 +221,11 @@ BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
 }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+  LONG screen_cx = 0, screen_cy = 0;
+  if (fl & SWP_MAXIMIZE) {
+    screen_cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    screen_cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  }
   bool sized = false;
   LONG oldcx = 0, oldcy = 0, newcx = 0, newcy = 0;
   bool moved = false;
@@ -238,11 +243,28 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
       w.cx = ncx;
       w.cy = ncy;
     }
+    // A maximised window fills the screen; restoring brings back the
+    // rectangle it had before it was maximised or minimised.
+    auto keep_restore = [&] {
+      if (!(w.style & (WS_MAXIMIZED | WS_MINIMIZED))) w.restore = RECTL{w.x, w.y, w.cx, w.cy};
+    };
+    auto place = [&](LONG nx, LONG ny, LONG ncx, LONG ncy) {
+      moved |= nx != w.x || ny != w.y;
+      sized |= ncx != w.cx || ncy != w.cy;
+      w.x = nx;
+      w.y = ny;
+      w.cx = ncx;
+      w.cy = ncy;
+    };
     if (fl & SWP_MAXIMIZE) {
+      keep_restore();
       w.style = (w.style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+      if (w.parent == HWND_DESKTOP) place(0, 0, screen_cx, screen_cy);
     } else if (fl & SWP_MINIMIZE) {
+      keep_restore();
       w.style = (w.style | WS_MINIMIZED) & ~WS_MAXIMIZED;
     } else if (fl & SWP_RESTORE) {
+      if (w.style & (WS_MINIMIZED | WS_MAXIMIZED)) place(w.restore.xLeft, w.restore.yBottom, w.restore.xRight, w.restore.yTop);
       w.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
     }
     if (fl & SWP_ZORDER) {

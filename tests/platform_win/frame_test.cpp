@@ -271,3 +271,26 @@ TEST(Pointers, SystemPointersAndCapture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTest, MaximiseFillsTheScreenAndRestoreComesBack) {
+  SWP before;
+  WinQueryWindowPos(frame_, &before);
+  Log().Clear();
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ACTIVATE));
+  SWP swp;
+  WinQueryWindowPos(frame_, &swp);
+  EXPECT_EQ(swp.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
+  EXPECT_EQ(swp.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  EXPECT_TRUE(swp.fl & SWP_MAXIMIZE);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame_);
+  ExpectSequence(Log().Take(), {{client_, WM_SIZE}});  // the client follows
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE));
+  WinQueryWindowPos(frame_, &swp);
+  EXPECT_EQ(swp.x, before.x);
+  EXPECT_EQ(swp.cx, before.cx);
+  EXPECT_FALSE(swp.fl & SWP_MAXIMIZE);
+}
+
+}  // namespace
