@@ -6,6 +6,7 @@
 #pragma once
 
 #include "decoders/decoder.h"
+#include "pmvx/dos.h"
 
 // The image extensions a list keeps, in the separators' notation of
 // CheckFileExtension.  BGA and VGA, which the BMP decoder also reads, are
