@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "pmvx/dos.h"
@@ -37,7 +38,8 @@ TEST(Threads, RunOnTheStackTheProgramSupplies) {
   EXPECT_TRUE(probe.inside.load());
   EXPECT_EQ(probe.tid.load(), tid);
   EXPECT_NE(tid, DosQueryThreadId());
-  free(stack);  // only now: the thread has ended
+  memset(stack, 0, cb);  // its guard page is the program's again
+  free(stack);           // only now: the thread has ended
   EXPECT_EQ(DosWaitThread(&tid, DCWW_WAIT), (APIRET)ERROR_INVALID_THREADID);
 }
 

@@ -42,10 +42,12 @@ typedef VOID (*PFNTHREAD)(PVOID pArg);
 
 // Starts pfn(pArg) on a new thread that runs on the stack pStack of cbStack
 // bytes, which the program allocated and keeps until the thread has ended
-// (DosWaitThread tells when).  A stack smaller than the platform needs (see
-// DOS_MIN_THREAD_STACK) is not used: the thread then gets a stack of its own of
-// that size, and the program's block stays untouched.  pStack NULL: the
-// platform chooses the stack.
+// (DosWaitThread tells when).  The block's first whole page is made a guard
+// page while the thread runs, so that running over the end stops the thread
+// instead of overwriting memory.  A block too small for the platform (below
+// 64 KB, or 4 MB in sanitizer builds) is not used: the thread then gets a
+// stack of its own, and the program's block stays untouched.  pStack NULL:
+// the platform chooses the stack.
 APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID pArg, PVOID pStack, ULONG cbStack);
 // Waits for the thread to end (DCWW_WAIT) or reports whether it has
 // (DCWW_NOWAIT: ERROR_THREAD_NOT_TERMINATED while it runs).
