@@ -12,6 +12,8 @@ packages=(
   fonts-urw-base35 fonts-dejavu-core
   # fixture and oracle tools used by the tests and the fixture generator
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs python3
+  # the build benchmark compares with libvips
+  libvips-tools
   # screenshots and the fuzz targets
   xvfb xauth clang libclang-rt-14-dev
 )
