@@ -25,6 +25,7 @@ const StandardClass* classes() {
       {WC_COMBOBOX, combobox_class_proc(), 0, KIND_COMBOBOX},
       {WC_SPINBUTTON, spin_class_proc(), 0, KIND_SPINBUTTON},
       {WC_SLIDER, slider_class_proc(), 0, KIND_SLIDER},
+      {WC_MLE, mle_class_proc(), 0, KIND_MLE},
       {nullptr, nullptr, 0, KIND_PLAIN},
   };
   return list;

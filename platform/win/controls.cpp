@@ -256,3 +256,109 @@ PFNWP button_class_proc() { return button_proc; }
 PFNWP entryfield_class_proc() { return entryfield_proc; }
 
 }  // namespace pmvx::win
+
+namespace pmvx::win {
+namespace {
+
+// The multi-line entry field: a text of lines ("\n" between them) within its
+// limit, cut on a character when it is longer.
+struct MleModel : Model {
+  ULONG limit = 4096;
+  bool changed = false;
+};
+
+std::string mle_text(HWND hwnd) {
+  LONG n = WinQueryWindowTextLength(hwnd);
+  std::string s((size_t)std::max<LONG>(n, 0) + 1, '\0');
+  PmvxViewQueryText(hwnd, (LONG)s.size(), s.data());
+  s.resize(strlen(s.c_str()));
+  return s;
+}
+
+MRESULT mle_set_text(HWND hwnd, const std::string& text) {
+  ULONG limit;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    MleModel* m = model_locked<MleModel>(hwnd);
+    if (!m) return MRFROMLONG(FALSE);
+    limit = m->limit;
+    m->changed = true;
+  }
+  std::vector<char> cut(limit + 1);
+  copy_text_cut(text, cut.data(), cut.size());
+  WNDPARAMS wp{WPM_TEXT, (ULONG)strlen(cut.data()), cut.data(), 0, nullptr, 0, nullptr};
+  WinDefWindowProc(hwnd, WM_SETWINDOWPARAMS, &wp, nullptr);
+  notify_owner(hwnd, MLN_CHANGE);
+  if (text.size() > limit) notify_owner(hwnd, MLN_OVERFLOW);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT EXPENTRY mle_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE: {
+      std::lock_guard<std::mutex> lock(registry_mutex());
+      MleModel* m = make_model_locked<MleModel>(hwnd);
+      Window* w = find_window_locked(hwnd);
+      if (m && w && w->text.size() > m->limit) m->limit = (ULONG)w->text.size();
+      return nullptr;
+    }
+    case WM_SETWINDOWPARAMS: {
+      auto* pwp = static_cast<PWNDPARAMS>(mp1);
+      if (!pwp || !(pwp->fsStatus & WPM_TEXT)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return mle_set_text(hwnd, std::string(pwp->pszText ? pwp->pszText : "",
+                                            pwp->pszText ? strnlen(pwp->pszText, pwp->cchText) : 0));
+    }
+    case MLM_SETTEXTLIMIT: {
+      ULONG limit = LONGFROMMP(mp1);
+      {
+        std::lock_guard<std::mutex> lock(registry_mutex());
+        MleModel* m = model_locked<MleModel>(hwnd);
+        if (!m) return MRFROMLONG(FALSE);
+        m->limit = limit;
+      }
+      // A text beyond the new limit is cut to it.
+      std::string t = mle_text(hwnd);
+      if (t.size() > limit) mle_set_text(hwnd, t);
+      return MRFROMLONG(TRUE);
+    }
+    case MLM_QUERYTEXTLIMIT: {
+      std::lock_guard<std::mutex> lock(registry_mutex());
+      MleModel* m = model_locked<MleModel>(hwnd);
+      return MRFROMLONG(m ? m->limit : 0);
+    }
+    case MLM_QUERYTEXTLENGTH:
+      return MRFROMLONG(WinQueryWindowTextLength(hwnd));
+    case MLM_SETREADONLY: {
+      bool old = style_of(hwnd) & MLS_READONLY;
+      WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? MLS_READONLY : 0, MLS_READONLY);
+      return MRFROMLONG(old);
+    }
+    case MLM_QUERYREADONLY:
+      return MRFROMLONG((style_of(hwnd) & MLS_READONLY) != 0);
+    case MLM_QUERYCHANGED:
+    case MLM_SETCHANGED: {
+      std::lock_guard<std::mutex> lock(registry_mutex());
+      MleModel* m = model_locked<MleModel>(hwnd);
+      if (!m) return MRFROMLONG(FALSE);
+      bool was = m->changed;
+      if (msg == MLM_SETCHANGED) m->changed = SHORT1FROMMP(mp1) != 0;
+      return MRFROMLONG(was);
+    }
+    case MLM_INSERT:
+      return mle_set_text(hwnd, mle_text(hwnd) + (mp1 ? static_cast<PCSZ>(mp1) : ""));
+    case MLM_DELETE: {
+      std::string t = mle_text(hwnd);
+      size_t first = std::min<size_t>(LONGFROMMP(mp1), t.size());
+      t.erase(first, std::min<size_t>(LONGFROMMP(mp2), t.size() - first));
+      return mle_set_text(hwnd, t);
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+PFNWP mle_class_proc() { return mle_proc; }
+
+}  // namespace pmvx::win

@@ -84,6 +84,7 @@ enum Kind : ULONG {
   KIND_COMBOBOX,
   KIND_SPINBUTTON,
   KIND_SLIDER,
+  KIND_MLE,
 };
 
 struct Window {

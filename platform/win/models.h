@@ -78,6 +78,7 @@ PFNWP listbox_class_proc();
 PFNWP combobox_class_proc();
 PFNWP spin_class_proc();
 PFNWP slider_class_proc();
+PFNWP mle_class_proc();
 
 // Menus.
 ULONG menu_model_items_locked(HWND hwnd, PPMVXMENUITEM pitems, ULONG cMax);

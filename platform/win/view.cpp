@@ -69,6 +69,7 @@ static ULONG view_kind(Kind k) {
     case KIND_COMBOBOX: return PMVX_KIND_COMBOBOX;
     case KIND_SPINBUTTON: return PMVX_KIND_SPINBUTTON;
     case KIND_SLIDER: return PMVX_KIND_SLIDER;
+    case KIND_MLE: return PMVX_KIND_MLE;
   }
   return PMVX_KIND_WINDOW;
 }

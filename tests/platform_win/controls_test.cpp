@@ -144,3 +144,27 @@ TEST_F(ControlsTest, SliderKeepsItsArmOnAnIncrement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mle, KeepsItsTextWithinTheLimit) {
+  static const DLGITEMDEF items[] = {{WC_MLE, 30, "", WS_VISIBLE | MLS_WORDWRAP | MLS_VSCROLL, 6, 6, 200, 60, nullptr}};
+  static const DLGTEMPLATEDEF dlg = {6400, "Annotator", FCF_TITLEBAR, 0, 0, 0, 220, 80, items, 1};
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  HWND hwnd = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, logging_proc, &dlg, nullptr);
+  ASSERT_NE(hwnd, NULLHANDLE);
+  WinSendDlgItemMsg(hwnd, 30, MLM_SETTEXTLIMIT, MPFROMLONG(12), 0);
+  WinSetDlgItemText(hwnd, 30, "line one\nline two");
+  char buf[64];
+  EXPECT_EQ(WinQueryDlgItemText(hwnd, 30, sizeof buf, buf), 12u);
+  EXPECT_STREQ(buf, "line one\nlin");
+  EXPECT_TRUE(LONGFROMMR(WinSendDlgItemMsg(hwnd, 30, MLM_QUERYCHANGED, 0, 0)));
+  WinSendDlgItemMsg(hwnd, 30, MLM_SETTEXTLIMIT, MPFROMLONG(0), 0);
+  EXPECT_EQ(WinQueryDlgItemText(hwnd, 30, sizeof buf, buf), 0u);
+  WinDestroyWindow(hwnd);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+}  // namespace

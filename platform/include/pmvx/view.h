@@ -45,6 +45,7 @@
 #define PMVX_KIND_COMBOBOX 12
 #define PMVX_KIND_SPINBUTTON 13
 #define PMVX_KIND_SLIDER 14
+#define PMVX_KIND_MLE 15
 
 // A snapshot of one window, for the view.
 typedef struct _PMVXWINDOWINFO {

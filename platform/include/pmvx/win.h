@@ -1148,3 +1148,22 @@ BOOL WinEmptyClipbrd(HAB hab);
 BOOL WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo);
 uintptr_t WinQueryClipbrdData(HAB hab, ULONG fmt);
 BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
+
+// --- multi-line entry fields ------------------------------------------------------------------
+#define MLS_WORDWRAP 0x00000001L
+#define MLS_BORDER 0x00000002L
+#define MLS_VSCROLL 0x00000004L
+#define MLS_HSCROLL 0x00000008L
+#define MLS_READONLY 0x00000010L
+#define MLS_IGNORETAB 0x00000020L
+#define MLM_SETTEXTLIMIT 0x01b0    // mp1 the most bytes the text may hold (default 4096; 0: none)
+#define MLM_QUERYTEXTLIMIT 0x01b1
+#define MLM_QUERYTEXTLENGTH 0x01b2
+#define MLM_SETREADONLY 0x01b3     // mp1 BOOL: the old state
+#define MLM_QUERYREADONLY 0x01b4
+#define MLM_QUERYCHANGED 0x01b5
+#define MLM_SETCHANGED 0x01b6
+#define MLM_DELETE 0x01b7          // mp1 first byte, mp2 count
+#define MLM_INSERT 0x01b8          // mp1 text: inserted at the end
+#define MLN_OVERFLOW 0x0001
+#define MLN_CHANGE 0x0007
