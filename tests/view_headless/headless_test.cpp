@@ -296,3 +296,30 @@ TEST_F(HeadlessTest, MenusAndCloseRefuseWhatIsDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessTest, FontDialogTakesTheQueuedFontOrIsCancelled) {
+  char family[32] = "Helv";
+  FONTDLG fd{};
+  fd.cbSize = sizeof fd;
+  fd.fl = FNTS_CENTER | FNTS_HELPBUTTON | FNTS_INITFROMFATTRS;
+  fd.pszFamilyname = family;
+  fd.usFamilyBufLen = sizeof family;
+  EXPECT_NE(WinFontDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
+  EXPECT_EQ(fd.lReturn, DID_CANCEL);
+  EXPECT_STREQ(family, "Helv");
+  FATTRS fat{};
+  fat.usRecordLength = sizeof fat;
+  snprintf(fat.szFacename, sizeof fat.szFacename, "Courier");
+  fat.lMaxBaselineExt = 16;
+  PmvxAutoAnswerFontDialog(&fat, MAKEFIXED(12, 0));
+  EXPECT_NE(WinFontDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
+  EXPECT_EQ(fd.lReturn, DID_OK);
+  EXPECT_STREQ(fd.fAttrs.szFacename, "Courier");
+  EXPECT_STREQ(family, "Courier");
+  EXPECT_EQ(fd.fxPointSize, MAKEFIXED(12, 0));
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_FONT_DIALOG, 0), 2u);
+}
+
+}  // namespace

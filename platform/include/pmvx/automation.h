@@ -62,6 +62,11 @@ void PmvxAutoAnswerMessageBox(ULONG ulAnswer);
 // With no answer queued a file dialog is cancelled.
 void PmvxAutoAnswerFileDialog(PCSZ pszFile, PCSZ pszFieldText, PCSZ pszListDir);
 
+// The next font dialog takes this font (its face name becomes the family
+// name) at the given size, or is cancelled for NULL.  With no answer queued
+// a font dialog is cancelled.
+void PmvxAutoAnswerFontDialog(const FATTRS* pfat, FIXED fxPointSize);
+
 // --- acting on windows ----------------------------------------------------------------------------
 // Each posts what a user's action would (so the owning thread handles it in
 // its own loop) and returns FALSE when a user could not do it: the window is
@@ -122,6 +127,7 @@ BOOL PmvxAutoWaitDialog(ULONG idDialog, ULONG msTimeout, PHWND phwnd);
 #define PMVX_EV_POINTER 9        // ulValue = the pointer (SPTR_* for system pointers)
 #define PMVX_EV_CAPTURE 10       // hwnd (0 released)
 #define PMVX_EV_PAINTED 11       // hwnd: its backing store was painted
+#define PMVX_EV_FONT_DIALOG 12   // szText = the face chosen ("" for cancel), ulValue = 1 taken
 typedef struct _PMVXEVENT {
   ULONG ulKind;
   HWND hwnd;

@@ -127,6 +127,10 @@ typedef struct _PMVXVIEW {
   BOOL (*pfnIsGuiThread)(void);
   void (*pfnWaitEvents)(LONG msTimeout);
   void (*pfnWake)(void);
+
+  // The standard font dialog: TRUE when the user chose a font, which the view
+  // has put into pfntd's fAttrs, fxPointSize and family name; FALSE for cancel.
+  BOOL (*pfnFontDialog)(HWND hwndDlg, PFONTDLG pfntd);
 } PMVXVIEW, *PPMVXVIEW;
 
 // Installs the view; call once at start-up, before any message queue is made.

@@ -5,6 +5,7 @@
 // drawn by a view (platform/view).
 #pragma once
 
+#include "pmvx/gpi.h"  // FATTRS of the font dialog, DT_* styles of static texts
 #include "pmvx/types.h"
 
 typedef MRESULT(EXPENTRY* PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -1167,3 +1168,59 @@ BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 #define MLM_INSERT 0x01b8          // mp1 text: inserted at the end
 #define MLN_OVERFLOW 0x0001
 #define MLN_CHANGE 0x0007
+
+// --- the standard font dialog ----------------------------------------------------------------------
+#define FNTS_CENTER 0x00000001L
+#define FNTS_CUSTOM 0x00000002L
+#define FNTS_OWNERDRAWPREVIEW 0x00000004L
+#define FNTS_HELPBUTTON 0x00000008L
+#define FNTS_APPLYBUTTON 0x00000010L
+#define FNTS_RESETBUTTON 0x00000020L
+#define FNTS_MODELESS 0x00000040L
+#define FNTS_INITFROMFATTRS 0x00000080L
+#define FNTS_BITMAPONLY 0x00000100L
+#define FNTS_VECTORONLY 0x00000200L
+#define FNTS_FIXEDWIDTHONLY 0x00000400L
+#define FNTS_PROPORTIONALONLY 0x00000800L
+#define FNTS_NOSYNTHESIZEDFONTS 0x00001000L
+typedef struct _FONTDLG {
+  ULONG cbSize;
+  HPS hpsScreen;
+  HPS hpsPrinter;
+  PSZ pszTitle;
+  PSZ pszPreview;
+  PSZ pszPtSizeList;
+  PFNWP pfnDlgProc;
+  PSZ pszFamilyname;      // in and out, usFamilyBufLen bytes
+  FIXED fxPointSize;      // in and out
+  ULONG fl;               // FNTS_*
+  ULONG flFlags;
+  ULONG flType;
+  ULONG flTypeMask;
+  ULONG flStyle;
+  ULONG flStyleMask;
+  LONG clrFore;
+  LONG clrBack;
+  ULONG ulUser;
+  LONG lReturn;           // DID_OK or DID_CANCEL
+  LONG lSRC;
+  LONG lEmHeight;
+  LONG lXHeight;
+  LONG lExternalLeading;
+  HMODULE hMod;
+  FATTRS fAttrs;          // in (FNTS_INITFROMFATTRS) and out: the chosen font
+  SHORT sNominalPointSize;
+  USHORT usWeight;
+  USHORT usWidth;
+  SHORT x;
+  SHORT y;
+  USHORT usDlgId;
+  USHORT usFamilyBufLen;
+  USHORT usReserved;
+} FONTDLG, *PFONTDLG;
+// Runs the font dialog modally (the view asks the user); the FONTDLG's
+// address is in the dialog window's QWL_USER.  Returns the dialog's window
+// (no longer valid once it returns) or 0; the answer is in lReturn and, for
+// DID_OK, in fAttrs, fxPointSize and pszFamilyname.
+HWND WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd);
+MRESULT WinDefFontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

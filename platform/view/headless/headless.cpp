@@ -208,6 +208,28 @@ BOOL on_file_dialog(const PMVXFILEDLGREQ* req, PSZ file, ULONG cch) {
   return FALSE;
 }
 
+BOOL on_font_dialog(HWND hwndDlg, PFONTDLG pfd) {
+  State& s = state();
+  FontAnswer a;
+  bool have = false;
+  {
+    std::lock_guard<std::mutex> lock(s.m);
+    if (!s.font_answers.empty()) {
+      a = s.font_answers.front();
+      s.font_answers.pop_front();
+      have = true;
+    }
+  }
+  if (!have || !a.has_font) {
+    record(PMVX_EV_FONT_DIALOG, hwndDlg, 0, 0, nullptr, "");
+    return FALSE;
+  }
+  pfd->fAttrs = a.fat;
+  pfd->fxPointSize = a.size;
+  record(PMVX_EV_FONT_DIALOG, hwndDlg, 0, 1, nullptr, a.fat.szFacename);
+  return TRUE;
+}
+
 void on_alarm(ULONG type) { record(PMVX_EV_ALARM, NULLHANDLE, 0, type, nullptr, nullptr); }
 
 void on_pointer(HPOINTER hptr) {
@@ -243,6 +265,7 @@ const PMVXVIEW kView = {
     nullptr,  // pfnIsGuiThread: no GUI thread, every queue waits on its own
     nullptr,
     nullptr,
+    on_font_dialog,
 };
 
 }  // namespace
@@ -262,6 +285,7 @@ void PmvxHeadlessReset(void) {
   s.answers.clear();
   s.mb_answers.clear();
   s.file_answers.clear();
+  s.font_answers.clear();
   s.policies.clear();
   s.events.clear();
   s.screen_cx = 1024;
@@ -314,6 +338,16 @@ void PmvxAutoAnswerFileDialog(PCSZ pszFile, PCSZ pszFieldText, PCSZ pszListDir) 
   State& s = state();
   std::lock_guard<std::mutex> lock(s.m);
   s.file_answers.push_back(std::move(a));
+}
+
+void PmvxAutoAnswerFontDialog(const FATTRS* pfat, FIXED fxPointSize) {
+  FontAnswer a;
+  a.has_font = pfat != nullptr;
+  if (pfat) a.fat = *pfat;
+  a.size = fxPointSize;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.m);
+  s.font_answers.push_back(a);
 }
 
 ULONG PmvxAutoQueryEvents(PPMVXEVENT pev, ULONG cMax) {

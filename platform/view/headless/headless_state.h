@@ -30,6 +30,12 @@ struct FileAnswer {
   std::string file, field, list_dir;
 };
 
+struct FontAnswer {
+  bool has_font = false;
+  FATTRS fat{};
+  FIXED size = 0;
+};
+
 constexpr size_t kMaxEvents = 20000;
 
 struct State {
@@ -38,6 +44,7 @@ struct State {
   std::map<ULONG, std::deque<DlgAnswer>> answers;
   std::deque<ULONG> mb_answers;
   std::deque<FileAnswer> file_answers;
+  std::deque<FontAnswer> font_answers;
   std::map<ULONG, ULONG> policies;
   std::vector<PMVXEVENT> events;
   LONG screen_cx = 1024, screen_cy = 768;
