@@ -82,18 +82,17 @@ void run_one_sent(const std::shared_ptr<SentMsg>& s) {
 void wait_on_queue(Queue& q, std::unique_lock<std::mutex>& lock, uint64_t due) {
   const PMVXVIEW* view = view_current();
   if (q.use_view_wait && view && view->pfnWaitEvents) {
-    // Clear the flag before the final look, or a wake-up is lost.
-    q.woken.store(false);
-    bool ready = !q.sent.empty() || !q.posted.empty();
+    // A notice since the last look (the flag is cleared here, before the
+    // next look) sends the caller round again; otherwise the toolkit waits,
+    // and a later notice reaches it through pfnWake.
+    if (q.woken.exchange(false)) return;
     lock.unlock();
-    if (!ready) {
-      LONG ms = -1;
-      if (due != UINT64_MAX && !clock_is_manual()) {
-        uint64_t now = clock_now_ms();
-        ms = due > now ? (LONG)std::min<uint64_t>(due - now, INT32_MAX) : 0;
-      }
-      view->pfnWaitEvents(ms);
+    LONG ms = -1;
+    if (due != UINT64_MAX && !clock_is_manual()) {
+      uint64_t now = clock_now_ms();
+      ms = due > now ? (LONG)std::min<uint64_t>(due - now, INT32_MAX) : 0;
     }
+    view->pfnWaitEvents(ms);
     lock.lock();
     return;
   }
