@@ -175,3 +175,13 @@ std::unique_ptr<DSPLOPTS> OutputTest::LoadState(const std::string& file, USHORT 
 }
 
 void OutputTest::ReleaseState(DSPLOPTS* p) { DestroyBitmap(&p->hdcSave, &p->hpsSave, &p->hbmSave); }
+
+USHORT OutputTest::DecodeBMP(const std::string& path, std::vector<BYTE>* prgb) {
+  auto piis = std::make_unique<IMAGEINFO>();
+  if (!InitImageRequest(piis.get(), path.c_str(), FALSE, 24)) return 0xFFFF;
+  USHORT us = RunDecoder(&dh, LoadBMPFile, piis.get());
+  prgb->clear();
+  if (us == 0) *prgb = BitmapRGB(piis->hps, piis->hbm);
+  ReleaseImageHandles(piis.get());
+  return us;
+}

@@ -62,6 +62,9 @@ class OutputTest : public ::testing::Test {
   // An empty state record to load into: a 100 x 100 bitmap at cBitCount.
   std::unique_ptr<DSPLOPTS> LoadState(const std::string& file, USHORT cBitCount);
   void ReleaseState(DSPLOPTS* p);
+  // Decodes a file with the program's BMP decoder on this thread's host; its
+  // status, and its pels as BitmapRGB gives them.
+  USHORT DecodeBMP(const std::string& path, std::vector<BYTE>* prgb);
   void PostStop() { WinPostMsg(dh.hwndObject, WM_USER + 12, MPVOID, MPVOID); }
 
   DECODEHOST dh{};
