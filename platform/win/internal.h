@@ -164,7 +164,8 @@ void begin_paint_cycle(HWND hwnd);
 uint64_t clock_now_ms();
 bool clock_is_manual();
 bool take_due_timer(Queue& q, HWND filter, ULONG first, ULONG last, bool remove, QMSG* pqmsg);
-uint64_t next_timer_due(Queue& q);  // UINT64_MAX when none; q.m held
+// The next deadline of a timer that passes the filter; UINT64_MAX when none; q.m held.
+uint64_t next_timer_due(Queue& q, HWND filter, ULONG first, ULONG last);
 void drop_window_timers(Queue& q, HWND hwnd);
 
 // Standard window classes of the platform (registered on first use).

@@ -398,7 +398,7 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last) {
     if (look_once(*q, hwndFilter, first, last, true, pqmsg)) return pqmsg->msg != WM_QUIT;
     std::unique_lock<std::mutex> lock(q->m);
     if (!q->sent.empty()) continue;
-    wait_on_queue(*q, lock, next_timer_due(*q));
+    wait_on_queue(*q, lock, next_timer_due(*q, hwndFilter, first, last));
   }
 }
 

@@ -32,10 +32,14 @@ bool timer_matches(const Timer& t, HWND filter) {
 uint64_t clock_now_ms() { return g_manual.load() ? g_manual_now.load() : monotonic_ms(); }
 bool clock_is_manual() { return g_manual.load(); }
 
-uint64_t next_timer_due(Queue& q) {
+uint64_t next_timer_due(Queue& q, HWND filter, ULONG first, ULONG last) {
+  bool in_range = (first == 0 && last == 0) || (first <= last ? (WM_TIMER >= first && WM_TIMER <= last)
+                                                              : (WM_TIMER >= first || WM_TIMER <= last));
   uint64_t due = UINT64_MAX;
+  if (!in_range) return due;
+  // Only timers the caller can take count, or a filtered wait would spin.
   for (const Timer& t : q.timers)
-    if (t.due_ms < due) due = t.due_ms;
+    if (t.due_ms < due && timer_matches(t, filter)) due = t.due_ms;
   return due;
 }
 
