@@ -281,15 +281,22 @@ USHORT decode_rows(PCXLOAD* pl) {
   if (!prdr) return PCX_ERR_MEM_BAND;
   InitPCXReader(prdr, &pl->ds, pl->hdr.bEncoding == 1);
   USHORT usStatus = PCX_OK;
+  // Once a whole band was read past the end of the file, its rows are all
+  // alike and so is every row after it: the band is set again as it is, so
+  // that a header claiming a huge image costs no work beyond its bitmap.
+  BOOL fPastEnd = FALSE;
   for (ULONG cDone = 0; cDone < pl->cy; cDone += cBandRows) {
     if (StopRequested(pl->hab, pl->hwndObject)) {
       usStatus = PCX_STOPPED;
       break;
     }
     if (cBandRows > pl->cy - cDone) cBandRows = pl->cy - cDone;
-    for (ULONG i = 0; i < cBandRows; ++i) {
-      ReadPCXScanLine(prdr, pl->pbLine, cbLine);
-      build_row(pl, pl->pbLine, pl->pbBand + (size_t)(cBandRows - 1 - i) * cbStride, cbStride);
+    if (!fPastEnd) {
+      fPastEnd = PCXReaderAtEnd(prdr);
+      for (ULONG i = 0; i < cBandRows; ++i) {
+        ReadPCXScanLine(prdr, pl->pbLine, cbLine);
+        build_row(pl, pl->pbLine, pl->pbBand + (size_t)(cBandRows - 1 - i) * cbStride, cbStride);
+      }
     }
     LONG lStart = (LONG)(pl->cy - cBandRows - cDone);
     if (GpiSetBitmapBits(pl->piis->hps, lStart, (LONG)cBandRows, pl->pbBand, pl->pbmi) != (LONG)cBandRows) {

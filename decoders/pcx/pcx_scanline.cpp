@@ -31,6 +31,10 @@ void InitPCXReader(PPCXREADER ppr, PDECSTREAM pds, BOOL fRunLength) {
   ppr->cb = 0;
 }
 
+BOOL PCXReaderAtEnd(PPCXREADER ppr) {
+  return ppr->ib >= ppr->cb && (ppr->fEnd || RemainingStream(ppr->pds) == 0);
+}
+
 void ReadPCXScanLine(PPCXREADER ppr, BYTE* pbLine, ULONG cbLine) {
   ULONG i = 0;
   if (!ppr->fRunLength) {

@@ -24,3 +24,7 @@ void InitPCXReader(PPCXREADER ppr, PDECSTREAM pds, BOOL fRunLength);
 // pbLine.  A run that reaches past the end of the line is cut there and the
 // rest of it dropped; a count of 0 writes nothing and still takes its value.
 void ReadPCXScanLine(PPCXREADER ppr, BYTE* pbLine, ULONG cbLine);
+
+// TRUE when the file holds no more bytes for the reader, so that every scan
+// line read from here on comes out as 255 throughout.
+BOOL PCXReaderAtEnd(PPCXREADER ppr);

@@ -235,6 +235,34 @@ TEST(LoadPCXFile, WindowAwayFromTheOrigin) {
   EXPECT_EQ(compare_pixels(img, cx, want), "");
 }
 
+// A 640 x 480 EGA file (raw, four planes of 80 bytes) whose data ends after
+// 200 scan lines: those are entry 0, and every row after them reads as 255,
+// entry 15, through the partly read band, the bands read wholly past the end
+// and the short last band.  A bare header claiming the same image is entry 15
+// throughout.
+TEST(LoadPCXFile, RowsPastTheEndOfTheFileAreEntry15) {
+  for (ULONG cLines : {200ul, 0ul}) {
+    SCOPED_TRACE(std::to_string(cLines) + " scan lines in the file");
+    std::vector<BYTE> bytes(128 + cLines * 320, 0);
+    bytes[0] = 10, bytes[1] = 5, bytes[2] = 0, bytes[3] = 1;
+    bytes[8] = 0x7F, bytes[9] = 0x02;   // xmax 639
+    bytes[10] = 0xDF, bytes[11] = 0x01; // ymax 479
+    bytes[16 + 45] = 0x11, bytes[16 + 46] = 0x22, bytes[16 + 47] = 0x33;  // entry 15
+    bytes[65] = 4, bytes[66] = 80;
+    DecodedImage img = DecodeFile(LoadPCXFile, write_temp("cut_ega.pcx", bytes));
+    ASSERT_EQ(img.usStatus, PCX_OK);
+    ASSERT_EQ(img.iis.cy, 480u);
+    std::vector<BYTE> want;
+    for (ULONG y = 0; y < 480; ++y)
+      for (ULONG x = 0; x < 640; ++x)
+        if (y < cLines)
+          want.insert(want.end(), {0, 0, 0});
+        else
+          want.insert(want.end(), {0x11, 0x22, 0x33});
+    EXPECT_EQ(compare_pixels(img, 640, want), "");
+  }
+}
+
 TEST(LoadPCXFile, MissingFileCannotBeOpened) {
   DecodedImage img = DecodeFile(LoadPCXFile, fixture("no_such_file.pcx"));
   EXPECT_EQ(img.usStatus, PCX_ERR_OPEN);
