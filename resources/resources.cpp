@@ -7,4 +7,5 @@
 void RegisterProgramResources(void) {
   WinSetStringResources(aStringTable, cStringTable);
   RegisterFrameDialogs();
+  RegisterHelpTables();
 }

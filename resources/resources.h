@@ -15,3 +15,4 @@ void RegisterProgramResources(void);
 // The registration of each module's own resources, one function per module,
 // all called by RegisterProgramResources.
 void RegisterFrameDialogs(void);  // resources/dialogs_frame.cpp: the message dialog
+void RegisterHelpTables(void);    // resources/help_tables.cpp: help table 3 and its subtables

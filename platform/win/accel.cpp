@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "help/help_internal.h"
 #include "win/models.h"
 
 namespace pmvx::win {
@@ -49,7 +50,9 @@ void translate_accelerators(PQMSG pqmsg) {
   HWND frame = frame_of(pqmsg->hwnd);
   HACCEL h = frame ? frame_accel(frame) : NULLHANDLE;
   if (!h) h = t_queue_accel;
-  if (h) WinTranslateAccel(current_hab(), frame ? frame : pqmsg->hwnd, h, pqmsg);
+  if (h && WinTranslateAccel(current_hab(), frame ? frame : pqmsg->hwnd, h, pqmsg)) return;
+  // The help keys, when the window has help.
+  pmvx::help::translate_help_key(pqmsg);
 }
 
 }  // namespace pmvx::win

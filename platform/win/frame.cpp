@@ -3,6 +3,7 @@
 // frame whenever its size changes.  WinCreateStdWindow is here too.
 #include <algorithm>
 
+#include "help/help_internal.h"
 #include "pmvx/view.h"
 #include "win/models.h"
 
@@ -149,7 +150,8 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // Accelerators were translated when the key was taken from the queue.
       return MRFROMLONG(FALSE);
     case WM_HELP:
-      return nullptr;
+    case PMVX_WM_HELPREQUEST:
+      return pmvx::help::frame_help(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       WinValidateRect(hwnd, nullptr, FALSE);
       return nullptr;

@@ -90,6 +90,8 @@ BOOL PmvxAutoMouse(HWND hwnd, ULONG msg, LONG x, LONG y, USHORT fsKC);
 BOOL PmvxAutoClick(HWND hwnd, LONG x, LONG y, ULONG ulButton);
 BOOL PmvxAutoDoubleClick(HWND hwnd, LONG x, LONG y, ULONG ulButton);
 BOOL PmvxAutoChooseMenuItem(HWND hwndFrame, USHORT idItem);
+// Highlights a menu item of the frame's menu (submenus searched) and presses F1.
+BOOL PmvxAutoMenuItemHelp(HWND hwndFrame, USHORT idItem);
 BOOL PmvxAutoCloseWindow(HWND hwndFrame);
 // A scroll bar command (SB_*), posted to the scroll bar's owner.
 BOOL PmvxAutoScroll(HWND hwndScrollBar, USHORT usCmd, SHORT sSliderPos);
@@ -128,6 +130,8 @@ BOOL PmvxAutoWaitDialog(ULONG idDialog, ULONG msTimeout, PHWND phwnd);
 #define PMVX_EV_CAPTURE 10       // hwnd (0 released)
 #define PMVX_EV_PAINTED 11       // hwnd: its backing store was painted
 #define PMVX_EV_FONT_DIALOG 12   // szText = the face chosen ("" for cancel), ulValue = 1 taken
+#define PMVX_EV_HELP_PANEL 13    // hwnd = the help instance, id = the panel (PMVX_HELP_INDEX_PAGE: the index), szTitle its title
+#define PMVX_EV_HELP_CLOSED 14   // hwnd = the help instance: its help window closed
 typedef struct _PMVXEVENT {
   ULONG ulKind;
   HWND hwnd;

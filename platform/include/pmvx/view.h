@@ -131,6 +131,13 @@ typedef struct _PMVXVIEW {
   // The standard font dialog: TRUE when the user chose a font, which the view
   // has put into pfntd's fAttrs, fxPointSize and family name; FALSE for cancel.
   BOOL (*pfnFontDialog)(HWND hwndDlg, PFONTDLG pfntd);
+
+  // The help window of a help instance (pmvx/help.h): show a page of its
+  // library (a panel id, or PMVX_HELP_INDEX_PAGE for the index), read with
+  // PmvxHelpQueryPage; and close it (the instance was dismissed or destroyed).
+  // Called on the thread that asked for help.
+  void (*pfnHelpShow)(HWND hwndHelp, ULONG idPage);
+  void (*pfnHelpClose)(HWND hwndHelp);
 } PMVXVIEW, *PPMVXVIEW;
 
 // Installs the view; call once at start-up, before any message queue is made.

@@ -266,6 +266,8 @@ const PMVXVIEW kView = {
     nullptr,
     nullptr,
     on_font_dialog,
+    help_shown,   // pfnHelpShow: recorded (help_headless.cpp)
+    help_closed,  // pfnHelpClose
 };
 
 }  // namespace

@@ -58,5 +58,8 @@ void post_key(HWND hwnd, USHORT vk);
 // Sets a control's value the way PmvxAutoSetValue describes (sends, so the
 // owning thread answers).
 BOOL set_value(HWND item, LONG value);
+// The help window (help_headless.cpp): records the pages asked for.
+void help_shown(HWND hwndHelp, ULONG idPage);
+void help_closed(HWND hwndHelp);
 
 }  // namespace pmvx::headless
