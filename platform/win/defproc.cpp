@@ -61,6 +61,10 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(FALSE);
     case WM_CONTROLPOINTER:
       return mp2;
+    case PMVX_WM_VIEWPOS:
+      WinSetWindowPos(hwnd, NULLHANDLE, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1), SHORT1FROMMP(mp2),
+                      SHORT2FROMMP(mp2), SWP_MOVE | SWP_SIZE);
+      return nullptr;
     case WM_HELP:
     case WM_CHAR: {
       // Keys and help a window does not want go to its owner, as a frame's

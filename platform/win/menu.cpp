@@ -300,6 +300,7 @@ ULONG menu_model_items_locked(HWND hwnd, PPMVXMENUITEM pitems, ULONG cMax) {
     pitems[i].afStyle = it.style;
     pitems[i].afAttribute = it.attr;
     pitems[i].hwndSubMenu = it.submenu;
+    pitems[i].hItem = it.item;
     copy_text_cut(it.text, pitems[i].szText, sizeof pitems[i].szText);
   }
   return (ULONG)m->items.size();

@@ -29,6 +29,12 @@
 #define PMVX_CHANGED_ITEMS 0x0200    // a list's items
 #define PMVX_CHANGED_FOCUS 0x0400    // the window got the focus
 
+// Posted by a view when the user moved or sized a top-level window: mp1
+// MPFROM2SHORT(x, y), mp2 MPFROM2SHORT(cx, cy) of the window on the desktop
+// (origin bottom left).  The default window procedure applies it with
+// WinSetWindowPos, so the window's procedures run on its own thread.
+#define PMVX_WM_VIEWPOS 0x0fe0
+
 // Kinds of windows the view is told of.
 #define PMVX_KIND_WINDOW 0    // a program window (a client): show its backing store
 #define PMVX_KIND_OBJECT 1    // never shown
@@ -75,6 +81,7 @@ typedef struct _PMVXMENUITEM {
   ULONG afAttribute;  // MIA_*
   HWND hwndSubMenu;   // 0, or the submenu
   CHAR szText[128];
+  ULONG hItem;        // MIS_BITMAP items: the bitmap's resource id
 } PMVXMENUITEM, *PPMVXMENUITEM;
 
 // A file dialog request (WinFileDlg) as the view sees it.

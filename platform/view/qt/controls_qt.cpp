@@ -1,0 +1,475 @@
+// The child windows the view shows, one row of the control table each: the
+// frame's menu bar and scroll bars, program windows with their backing
+// store, and the dialog controls (static texts and group boxes, buttons,
+// entry fields).  A new control is a new row: a test for the windows it
+// shows, a maker of its widget and a sync that copies the platform's state
+// into it.  Every user action is posted to the platform as the message a
+// person's action makes.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+#include "gpi/surface.h"
+#include "pmvx/gpi.h"
+#include "view/qt/view_qt.h"
+
+namespace pmvx::qt {
+namespace {
+
+HWND frame_of_window(HWND hwnd) {
+  for (int depth = 0; depth < 64 && hwnd; ++depth) {
+    PMVXWINDOWINFO info;
+    if (!PmvxViewQueryWindow(hwnd, &info)) return NULLHANDLE;
+    if (info.ulKind == PMVX_KIND_FRAME || info.ulKind == PMVX_KIND_DIALOG) return hwnd;
+    hwnd = info.hwndParent;
+  }
+  return NULLHANDLE;
+}
+
+// --- program windows: the backing store and the mouse ----------------------------------
+
+class ClientWidget : public QWidget {
+ public:
+  ClientWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    uint64_t changes = gpi::surface_changes(hwnd_);
+    if (changes != changes_ || image_.isNull()) {
+      changes_ = changes;
+      gpi::surface_read(hwnd_, [&](const gpi::Bitmap& b) {
+        if (!b.pbBits || !b.cx || !b.cy) {
+          image_ = QImage();
+          return;
+        }
+        // Rows bottom first, blue green red: flipped into a copy of our own.
+        QImage view(b.pbBits, int(b.cx), int(b.cy), int(b.cbRow), QImage::Format_BGR888);
+        image_ = view.mirrored(false, true);
+      });
+    }
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!image_.isNull()) p.drawImage(0, height() - image_.height(), image_);
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override { post_mouse(WM_MOUSEMOVE, e); }
+  void mousePressEvent(QMouseEvent* e) override { post_button(e, 0); }
+  void mouseReleaseEvent(QMouseEvent* e) override { post_button(e, 1); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { post_button(e, 2); }
+
+  void wheelEvent(QWheelEvent* e) override {
+    // Each notch scrolls three lines through the frame's scroll bar.
+    int notches = e->angleDelta().y() / 120;
+    bool horz = (e->modifiers() & Qt::ShiftModifier) != 0;
+    HWND frame = frame_of_window(hwnd_);
+    ULONG id = horz ? FID_HORZSCROLL : FID_VERTSCROLL;
+    if (!frame || !notches || !WinWindowFromID(frame, id)) return;
+    USHORT cmd = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < 3 * std::abs(notches); ++i)
+      post_to(frame, horz ? WM_HSCROLL : WM_VSCROLL, MPFROMSHORT(id), MPFROM2SHORT(0, cmd));
+  }
+
+ private:
+  void post_mouse(ULONG msg, QMouseEvent* e) {
+    POINTL pt{LONG(e->position().x()), LONG(height() - 1 - e->position().y())};
+    HWND target = hwnd_;
+    HWND cap = capture_window();
+    if (cap && cap != hwnd_ && WinMapWindowPoints(hwnd_, cap, &pt, 1)) target = cap;
+    USHORT fs = 0;
+    if (e->modifiers() & Qt::ShiftModifier) fs |= KC_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) fs |= KC_CTRL;
+    if (e->modifiers() & Qt::AltModifier) fs |= KC_ALT;
+    post_to(target, msg, MPFROM2SHORT(SHORT(pt.x), SHORT(pt.y)), MPFROM2SHORT(0, fs));
+  }
+
+  // what: 0 down, 1 up, 2 double click.
+  void post_button(QMouseEvent* e, int what) {
+    ULONG base = e->button() == Qt::LeftButton ? WM_BUTTON1DOWN
+                 : e->button() == Qt::RightButton ? WM_BUTTON2DOWN
+                 : e->button() == Qt::MiddleButton ? WM_BUTTON3DOWN
+                                                   : 0;
+    if (!base) return;
+    post_mouse(base + ULONG(what), e);
+  }
+
+  HWND hwnd_;
+  uint64_t changes_ = 0;
+  QImage image_;
+};
+
+bool is_client(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_WINDOW; }
+QWidget* make_client(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) { return new ClientWidget(hwnd, parent); }
+void sync_client(Item& item, const PMVXWINDOWINFO&, ULONG fl) {
+  if (fl & (PMVX_CHANGED_POS | PMVX_CHANGED_VISIBLE)) item.widget->update();
+}
+
+// --- the menu bar ----------------------------------------------------------------------
+
+struct MenuEntry {
+  int depth;
+  HWND menu;
+  PMVXMENUITEM item;
+};
+
+void collect_menu(HWND menu, int depth, std::vector<MenuEntry>& out) {
+  if (!menu || depth > 8) return;
+  PMVXMENUITEM items[128];
+  ULONG n = std::min<ULONG>(PmvxViewQueryMenu(menu, items, 128), 128);
+  for (ULONG i = 0; i < n; ++i) {
+    out.push_back({depth, menu, items[i]});
+    if (items[i].hwndSubMenu) collect_menu(items[i].hwndSubMenu, depth + 1, out);
+  }
+}
+
+// A bitmap resource as an image, through the graphics services.
+QImage bitmap_resource(ULONG id) {
+  QImage img;
+  HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+  HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL size{0, 0};
+  HPS hps = hdc ? GpiCreatePS(hab, hdc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
+  HBITMAP hbm = hps ? GpiLoadBitmap(hps, NULLHANDLE, id, 0, 0) : NULLHANDLE;
+  BITMAPINFOHEADER2 hdr{};
+  hdr.cbFix = sizeof hdr;
+  if (hbm && GpiSetBitmap(hps, hbm) != HBM_ERROR && GpiQueryBitmapInfoHeader(hbm, &hdr) && hdr.cx && hdr.cy &&
+      hdr.cx <= 4096 && hdr.cy <= 4096) {
+    ULONG cbRow = (hdr.cx * 24 + 31) / 32 * 4;
+    std::vector<BYTE> bits(size_t(cbRow) * hdr.cy);
+    std::vector<BYTE> info(sizeof(BITMAPINFO2) + 256 * sizeof(RGB2));
+    auto* pbmi = reinterpret_cast<PBITMAPINFO2>(info.data());
+    pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+    pbmi->cx = hdr.cx;
+    pbmi->cy = hdr.cy;
+    pbmi->cPlanes = 1;
+    pbmi->cBitCount = 24;
+    if (GpiQueryBitmapBits(hps, 0, LONG(hdr.cy), bits.data(), pbmi) == LONG(hdr.cy))
+      img = QImage(bits.data(), int(hdr.cx), int(hdr.cy), int(cbRow), QImage::Format_BGR888).mirrored(false, true);
+    GpiSetBitmap(hps, NULLHANDLE);
+  }
+  if (hbm) GpiDeleteBitmap(hbm);
+  if (hps) GpiDestroyPS(hps);
+  if (hdc) DevCloseDC(hdc);
+  return img;
+}
+
+// A bitmap item: the picture, chosen with a click like any item.
+class BitmapItem : public QLabel {
+ public:
+  BitmapItem(QAction* action, const QImage& img) : action_(action) {
+    setPixmap(QPixmap::fromImage(img));
+    setContentsMargins(4, 2, 4, 2);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && action_ && action_->isEnabled()) {
+      action_->trigger();
+      for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* m = qobject_cast<QMenu*>(w)) m->close();
+    }
+  }
+
+ private:
+  QPointer<QAction> action_;
+};
+
+class MenuBarWidget : public QMenuBar {
+ public:
+  MenuBarWidget(HWND hwnd, QWidget* parent) : QMenuBar(parent), hwnd_(hwnd) { setNativeMenuBar(false); }
+
+  void sync() {
+    std::vector<MenuEntry> entries;
+    collect_menu(hwnd_, 0, entries);
+    std::string sig;
+    for (const MenuEntry& e : entries)
+      sig += std::to_string(e.depth) + ":" + std::to_string(e.item.id) + ":" + std::to_string(e.item.afStyle) + ":" +
+             std::to_string(e.item.hwndSubMenu) + ";";
+    if (sig != signature_) {
+      signature_ = sig;
+      rebuild(entries);
+    }
+    for (size_t i = 0; i < entries.size() && i < actions_.size(); ++i) update_action(actions_[i], entries[i].item);
+  }
+
+ private:
+  void rebuild(const std::vector<MenuEntry>& entries) {
+    clear();
+    actions_.clear();
+    std::vector<QMenu*> stack;  // the menu of each depth
+    for (const MenuEntry& e : entries) {
+      QAction* a = nullptr;
+      QMenu* parent = e.depth > 0 && size_t(e.depth) <= stack.size() ? stack[size_t(e.depth) - 1] : nullptr;
+      if (e.item.hwndSubMenu) {
+        QMenu* m = parent ? parent->addMenu(QString()) : addMenu(QString());
+        HWND sub = e.item.hwndSubMenu;
+        USHORT id = USHORT(e.item.id);
+        QObject::connect(m, &QMenu::aboutToShow, m, [this, sub, id] {
+          post_to(frame_of_window(hwnd_), WM_INITMENU, MPFROMSHORT(id), MPFROMHWND(sub));
+        });
+        a = m->menuAction();
+        stack.resize(size_t(e.depth) + 1);
+        stack[size_t(e.depth)] = m;
+      } else if (e.item.afStyle & MIS_SEPARATOR) {
+        a = parent ? parent->addSeparator() : addSeparator();
+      } else {
+        a = parent ? parent->addAction(QString()) : addAction(QString());
+        if ((e.item.afStyle & MIS_BITMAP) && parent) {
+          QImage img = bitmap_resource(e.item.hItem);
+          if (!img.isNull()) {
+            // The picture stands in the menu as the item itself.
+            parent->removeAction(a);
+            auto* wa = new QWidgetAction(parent);
+            wa->setDefaultWidget(new BitmapItem(wa, img));
+            parent->addAction(wa);
+            a = wa;
+          }
+        }
+        PMVXMENUITEM it = e.item;
+        QObject::connect(a, &QAction::triggered, a, [this, it] { choose(it); });
+      }
+      actions_.push_back(a);
+    }
+  }
+
+  void update_action(QAction* a, const PMVXMENUITEM& it) {
+    if (!a || (it.afStyle & MIS_SEPARATOR)) return;
+    if (!(it.afStyle & MIS_BITMAP)) a->setText(mnemonic_text(it.szText));
+    a->setEnabled(!(it.afAttribute & MIA_DISABLED));
+    bool checked = (it.afAttribute & MIA_CHECKED) != 0;
+    if (!it.hwndSubMenu) {
+      a->setCheckable(checked);
+      a->setChecked(checked);
+    }
+  }
+
+  void choose(const PMVXMENUITEM& it) {
+    HWND frame = frame_of_window(hwnd_);
+    ULONG msg = (it.afStyle & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (it.afStyle & MIS_HELP) ? WM_HELP : WM_COMMAND;
+    post_to(frame, msg, MPFROMSHORT(it.id), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+  }
+
+  HWND hwnd_;
+  std::string signature_;
+  std::vector<QPointer<QAction>> actions_;
+};
+
+bool is_menubar(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_MENU && i.id == FID_MENU; }
+QWidget* make_menubar(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) { return new MenuBarWidget(hwnd, parent); }
+void sync_menubar(Item& item, const PMVXWINDOWINFO&, ULONG fl) {
+  if (fl & (PMVX_CHANGED_MENU | PMVX_CHANGED_TEXT)) static_cast<MenuBarWidget*>(item.widget.data())->sync();
+}
+
+// --- scroll bars -----------------------------------------------------------------------
+
+class ScrollBarWidget : public QScrollBar {
+ public:
+  ScrollBarWidget(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent)
+      : QScrollBar((info.flStyle & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent), hwnd_(hwnd) {
+    setFocusPolicy(Qt::NoFocus);
+    QObject::connect(this, &QAbstractSlider::actionTriggered, this, [this](int a) { on_action(a); });
+    QObject::connect(this, &QAbstractSlider::sliderReleased, this, [this] {
+      post(SB_SLIDERPOSITION, SHORT(sliderPosition()));
+      post(SB_ENDSCROLL, SHORT(model_pos_));
+    });
+  }
+
+  void sync() {
+    SHORT pos = 0, first = 0, last = 0;
+    USHORT visible = 0, total = 0;
+    if (!PmvxViewQueryScrollBar(hwnd_, &pos, &first, &last, &visible, &total)) return;
+    model_pos_ = pos;
+    setRange(std::min(first, last), std::max(first, last));
+    // The thumb shows the visible part of the total, in steps of the range.
+    int span = std::max(first, last) - std::min(first, last);
+    int page = total ? std::max(1, int(long(visible) * (span + 1) / std::max<long>(1, long(total) - visible + 1))) : 10;
+    setPageStep(std::clamp(page, 1, 32767));
+    if (!isSliderDown()) setValue(pos);
+  }
+
+ private:
+  void post(USHORT cmd, SHORT pos) {
+    PMVXWINDOWINFO info;
+    if (!PmvxViewQueryWindow(hwnd_, &info)) return;
+    ULONG msg = (info.flStyle & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+    post_to(info.hwndOwner, msg, MPFROMSHORT(info.id), MPFROM2SHORT(pos, cmd));
+  }
+
+  void on_action(int a) {
+    USHORT cmd = 0;
+    switch (a) {
+      case SliderSingleStepSub: cmd = SB_LINEUP; break;
+      case SliderSingleStepAdd: cmd = SB_LINEDOWN; break;
+      case SliderPageStepSub: cmd = SB_PAGEUP; break;
+      case SliderPageStepAdd: cmd = SB_PAGEDOWN; break;
+      case SliderMove: post(SB_SLIDERTRACK, SHORT(sliderPosition())); return;
+      default: return;
+    }
+    // The window's procedure moves the slider; until then it stays put.
+    setSliderPosition(model_pos_);
+    post(cmd, SHORT(model_pos_));
+    post(SB_ENDSCROLL, SHORT(model_pos_));
+  }
+
+  HWND hwnd_;
+  SHORT model_pos_ = 0;
+};
+
+bool is_scrollbar(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_SCROLLBAR; }
+QWidget* make_scrollbar(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent) {
+  return new ScrollBarWidget(hwnd, info, parent);
+}
+void sync_scrollbar(Item& item, const PMVXWINDOWINFO&, ULONG fl) {
+  if (fl & (PMVX_CHANGED_SCROLL | PMVX_CHANGED_POS)) static_cast<ScrollBarWidget*>(item.widget.data())->sync();
+}
+
+// --- static controls -------------------------------------------------------------------
+
+QString window_text(HWND hwnd) {
+  char buf[1024];
+  PmvxViewQueryText(hwnd, sizeof buf, buf);
+  return QString::fromUtf8(buf);
+}
+
+Qt::Alignment alignment_of(ULONG style) {
+  Qt::Alignment a = (style & DT_CENTER) ? Qt::AlignHCenter : (style & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  a |= (style & DT_VCENTER) ? Qt::AlignVCenter : (style & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  return a;
+}
+
+bool is_static(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_STATIC; }
+QWidget* make_static(HWND, const PMVXWINDOWINFO& info, QWidget* parent) {
+  switch (info.flStyle & 0x3f) {
+    case SS_GROUPBOX: return new QGroupBox(parent);
+    case SS_TEXT: {
+      auto* l = new QLabel(parent);
+      l->setTextFormat(Qt::PlainText);
+      return l;
+    }
+    default: {
+      auto* f = new QFrame(parent);
+      ULONG s = info.flStyle & 0x3f;
+      if (s == SS_FGNDFRAME || s == SS_HALFTONEFRAME || s == SS_BKGNDFRAME) f->setFrameStyle(QFrame::Box | QFrame::Plain);
+      if (s == SS_FGNDRECT) f->setStyleSheet(QStringLiteral("background: black"));
+      return f;
+    }
+  }
+}
+void sync_static(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
+  if (!(fl & (PMVX_CHANGED_TEXT | PMVX_CHANGED_STYLE))) return;
+  QString text = window_text(item.hwnd);
+  if (auto* l = qobject_cast<QLabel*>(item.widget.data())) {
+    l->setText((info.flStyle & DT_MNEMONIC) ? plain_text(text.toUtf8().constData()) : text);
+    l->setAlignment(alignment_of(info.flStyle));
+    l->setWordWrap((info.flStyle & DT_WORDBREAK) != 0);
+  } else if (auto* g = qobject_cast<QGroupBox*>(item.widget.data())) {
+    g->setTitle(plain_text(text.toUtf8().constData()));
+  }
+}
+
+// --- buttons ---------------------------------------------------------------------------
+
+bool is_button(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_BUTTON; }
+QWidget* make_button(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent) {
+  QAbstractButton* b;
+  switch (info.flStyle & BS_PRIMARYSTYLES) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: b = new QCheckBox(parent); break;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: b = new QRadioButton(parent); break;
+    default: {
+      auto* p = new QPushButton(parent);
+      p->setAutoDefault(false);  // Enter goes to the dialog, which presses its default
+      b = p;
+    }
+  }
+  b->setAutoExclusive(false);  // the platform keeps radio groups
+  b->setFocusPolicy(Qt::NoFocus);
+  // The platform's button decides what a click does and its new state.
+  QObject::connect(b, &QAbstractButton::clicked, b, [hwnd] { post_to(hwnd, BM_CLICK, MPFROMSHORT(TRUE), nullptr); });
+  return b;
+}
+void sync_button(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
+  auto* b = qobject_cast<QAbstractButton*>(item.widget.data());
+  if (!b) return;
+  if (fl & PMVX_CHANGED_TEXT) b->setText(mnemonic_text(window_text(item.hwnd).toUtf8().constData()));
+  if (auto* p = qobject_cast<QPushButton*>(b)) {
+    p->setDefault((info.flStyle & BS_DEFAULT) != 0);
+    return;
+  }
+  if (auto* c = qobject_cast<QCheckBox*>(b)) {
+    ULONG s = info.flStyle & BS_PRIMARYSTYLES;
+    c->setTristate(s == BS_3STATE || s == BS_AUTO3STATE);
+    c->setCheckState(info.ulState == 2 ? Qt::PartiallyChecked : info.ulState ? Qt::Checked : Qt::Unchecked);
+    return;
+  }
+  b->setCheckable(true);
+  b->setChecked(info.ulState != 0);
+}
+
+// --- entry fields ----------------------------------------------------------------------
+
+// Shows the model's text; keys go to the entry field's window as WM_CHAR.
+class EntryWidget : public QLineEdit {
+ public:
+  EntryWidget(HWND hwnd, QWidget* parent) : QLineEdit(parent), hwnd_(hwnd) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!post_key(hwnd_, e, false)) QLineEdit::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override { post_key(hwnd_, e, true); }
+
+ private:
+  HWND hwnd_;
+};
+
+bool is_entry(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_ENTRYFIELD; }
+QWidget* make_entry(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) { return new EntryWidget(hwnd, parent); }
+void sync_entry(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
+  auto* e = static_cast<EntryWidget*>(item.widget.data());
+  if (fl & PMVX_CHANGED_TEXT) {
+    QString t = window_text(item.hwnd);
+    if (t != e->text()) e->setText(t);
+  }
+  e->setEchoMode((info.flStyle & ES_UNREADABLE) ? QLineEdit::Password : QLineEdit::Normal);
+  e->setAlignment((info.flStyle & ES_CENTER) ? Qt::AlignHCenter : (info.flStyle & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+  e->setFrame((info.flStyle & ES_MARGIN) != 0);
+}
+
+const ControlType kControls[] = {
+    {is_menubar, make_menubar, sync_menubar},
+    {is_scrollbar, make_scrollbar, sync_scrollbar},
+    {is_client, make_client, sync_client},
+    {is_static, make_static, sync_static},
+    {is_button, make_button, sync_button},
+    {is_entry, make_entry, sync_entry},
+};
+
+}  // namespace
+
+const ControlType* control_type_for(const PMVXWINDOWINFO& info) {
+  for (const ControlType& t : kControls)
+    if (t.matches(info)) return &t;
+  return nullptr;
+}
+
+}  // namespace pmvx::qt

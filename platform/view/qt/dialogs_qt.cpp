@@ -1,0 +1,351 @@
+// The view's standard dialogs and the pointer: the system message box, the
+// standard file dialog (QFileDialog, whose list and chosen name still pass
+// the dialog procedure's FDM_FILTER and FDM_VALIDATE), and the mouse pointer
+// from the platform's system pointers or an OS/2 pointer file.
+//
+// The dialogs are shown without exec(): the GUI thread's own loop runs until
+// the person answers, so the program's windows keep being served meanwhile.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+
+#include <cstring>
+
+#include "view/qt/view_qt.h"
+
+namespace pmvx::qt {
+namespace {
+
+// --- the message box ---------------------------------------------------------------
+
+struct MbButton {
+  ULONG id;
+  const char* text;
+};
+
+std::vector<MbButton> buttons_of(ULONG set) {
+  switch (set) {
+    case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL: return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
+    case MB_YESNO: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
+    case MB_YESNOCANCEL: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER: return {{MBID_ENTER, "Enter"}};
+    case MB_ENTERCANCEL: return {{MBID_ENTER, "Enter"}, {MBID_CANCEL, "Cancel"}};
+    default: return {{MBID_OK, "OK"}};
+  }
+}
+
+QMessageBox::Icon icon_of(ULONG style) {
+  switch (style & 0x00f0) {
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_WARNING: return QMessageBox::Warning;
+    case MB_INFORMATION: return QMessageBox::Information;
+    case MB_ERROR: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+// A message box that answers the way the platform's box does: Esc and the
+// window's Close give Cancel when the box has it, else nothing.
+class MessageBox : public QMessageBox {
+ public:
+  ULONG answer = 0;
+  ULONG cancel = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (!cancel) {
+      e->ignore();
+      return;
+    }
+    answer = cancel;
+    QMessageBox::closeEvent(e);
+    wake_nested_loop();
+  }
+};
+
+// --- the file dialog -----------------------------------------------------------------
+
+// Files pass the dialog procedure's FDM_FILTER; folders always show.
+class FilterProxy : public QSortFilterProxyModel {
+ public:
+  explicit FilterProxy(HWND dlg) : dlg_(dlg) {}
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* fs = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!fs) return true;
+    QModelIndex i = fs->index(row, 0, parent);
+    if (fs->isDir(i)) return true;
+    QByteArray name = fs->fileName(i).toUtf8();
+    return PmvxFileDlgFilter(dlg_, name.constData()) != FALSE;
+  }
+
+ private:
+  HWND dlg_;
+};
+
+// accept() only notes the name; the loop asks FDM_VALIDATE and closes the
+// dialog when the procedure takes it.
+class FileDialog : public QFileDialog {
+ public:
+  QString pending;
+  bool finished_ = false;
+  bool accepted_ = false;
+
+  void finish(bool ok) {
+    finished_ = true;
+    accepted_ = ok;
+    hide();
+    wake_nested_loop();
+  }
+
+  void accept() override {
+    QStringList files = selectedFiles();
+    if (files.isEmpty()) return;
+    QFileInfo fi(files.first());
+    if (fi.isDir()) {
+      setDirectory(fi.absoluteFilePath());
+      return;
+    }
+    pending = fi.absoluteFilePath();
+    wake_nested_loop();
+  }
+  void reject() override { finish(false); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    finish(false);
+  }
+};
+
+void set_initial(QFileDialog& d, const char* psz) {
+  QString init = QString::fromUtf8(psz);
+  QFileInfo fi(init);
+  QString name = fi.fileName();
+  QString dir = init.contains(QLatin1Char('/')) ? fi.absolutePath() : QDir::currentPath();
+  d.setDirectory(dir);
+  if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+    // A pattern: the procedure's filter decides; the field starts empty.
+    return;
+  }
+  if (!name.isEmpty()) d.selectFile(name);
+}
+
+// --- pointers ------------------------------------------------------------------------
+
+Qt::CursorShape system_shape(ULONG id) {
+  switch (id) {
+    case SPTR_TEXT: return Qt::IBeamCursor;
+    case SPTR_WAIT: return Qt::WaitCursor;
+    case SPTR_SIZE:
+    case SPTR_MOVE: return Qt::SizeAllCursor;
+    case SPTR_SIZENWSE: return Qt::SizeFDiagCursor;
+    case SPTR_SIZENESW: return Qt::SizeBDiagCursor;
+    case SPTR_SIZEWE: return Qt::SizeHorCursor;
+    case SPTR_SIZENS: return Qt::SizeVerCursor;
+    case SPTR_ILLEGAL: return Qt::ForbiddenCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+bool g_override = false;
+
+// Little-endian readers bounded by the data's end.
+struct Reader {
+  const BYTE* pb;
+  ULONG cb;
+  bool ok = true;
+  ULONG u16(ULONG off) {
+    if (off + 2 > cb) return ok = false, 0;
+    return ULONG(pb[off]) | ULONG(pb[off + 1]) << 8;
+  }
+  ULONG u32(ULONG off) { return u16(off) | u16(off + 2) << 16; }
+};
+
+struct BitmapPart {
+  ULONG offBits = 0, cx = 0, cy = 0, bits = 0, offColors = 0, cbColor = 0;
+  int xHot = 0, yHot = 0;
+};
+
+// One file header (14 bytes) and its info header, at off.
+bool read_part(Reader& r, ULONG off, BitmapPart* p) {
+  p->xHot = int(r.u16(off + 6));
+  p->yHot = int(r.u16(off + 8));
+  p->offBits = r.u32(off + 10);
+  ULONG cbFix = r.u32(off + 14);
+  if (cbFix == 12) {
+    p->cx = r.u16(off + 18);
+    p->cy = r.u16(off + 20);
+    p->bits = r.u16(off + 24);
+    p->cbColor = 3;
+  } else if (cbFix >= 16 && cbFix <= 64) {
+    p->cx = r.u32(off + 18);
+    p->cy = r.u32(off + 22);
+    p->bits = r.u16(off + 28);
+    p->cbColor = 4;
+  } else {
+    return false;
+  }
+  p->offColors = off + 14 + cbFix;
+  return r.ok && p->cx && p->cy && p->cx <= 256 && p->cy <= 512 &&
+         (p->bits == 1 || p->bits == 4 || p->bits == 8 || p->bits == 24);
+}
+
+// Pel (x, y) of a bitmap part, y counted from the bottom row.
+ULONG pel_index(Reader& r, const BitmapPart& p, ULONG x, ULONG y) {
+  ULONG stride = (p.cx * p.bits + 31) / 32 * 4;
+  ULONG off = p.offBits + y * stride + x * p.bits / 8;
+  if (off >= r.cb) return r.ok = false, 0;
+  BYTE b = r.pb[off];
+  if (p.bits == 1) return (b >> (7 - x % 8)) & 1;
+  if (p.bits == 4) return (x % 2) ? (b & 15) : (b >> 4);
+  return b;
+}
+
+QRgb color_at(Reader& r, const BitmapPart& p, ULONG x, ULONG y) {
+  if (p.bits == 24) {
+    ULONG stride = (p.cx * 24 + 31) / 32 * 4, off = p.offBits + y * stride + x * 3;
+    if (off + 3 > r.cb) return r.ok = false, 0;
+    return qRgb(r.pb[off + 2], r.pb[off + 1], r.pb[off]);
+  }
+  ULONG i = pel_index(r, p, x, y), off = p.offColors + i * p.cbColor;
+  if (off + 3 > r.cb) return r.ok = false, 0;
+  return qRgb(r.pb[off + 2], r.pb[off + 1], r.pb[off]);
+}
+
+}  // namespace
+
+ULONG run_message_box(HWND, PCSZ pszText, PCSZ pszTitle, ULONG, ULONG flStyle) {
+  MessageBox box;
+  box.setWindowTitle(QString::fromUtf8(pszTitle));
+  box.setText(QString::fromUtf8(pszText));
+  box.setIcon(icon_of(flStyle));
+  box.setWindowModality(Qt::ApplicationModal);
+  std::vector<MbButton> set = buttons_of(flStyle & 0x000f);
+  ULONG def = PmvxMessageBoxDefault(flStyle);
+  for (const MbButton& b : set) {
+    QPushButton* pb = box.addButton(QString::fromLatin1(b.text), QMessageBox::ActionRole);
+    if (b.id == def) box.setDefaultButton(pb);
+    if (b.id == MBID_CANCEL) box.cancel = MBID_CANCEL;
+    ULONG id = b.id;
+    QObject::connect(pb, &QPushButton::clicked, &box, [&box, id] {
+      box.answer = id;
+      wake_nested_loop();
+    });
+  }
+  if ((flStyle & 0x000f) == MB_OK) box.cancel = MBID_OK;  // a lone OK also answers Esc
+  box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  box.show();
+  bool ok = run_nested_loop([&] { return box.answer != 0; });
+  box.hide();
+  return ok ? box.answer : 0;
+}
+
+BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
+  FileDialog d;
+  d.setOption(QFileDialog::DontUseNativeDialog, true);
+  d.setOption(QFileDialog::DontConfirmOverwrite, true);  // the procedure asks
+  d.setWindowTitle(plain_text(preq->szTitle));
+  d.setAcceptMode(preq->fSaveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  d.setFileMode(preq->fSaveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  d.setLabelText(QFileDialog::Accept, plain_text(preq->szOKButton));
+  d.setProxyModel(new FilterProxy(preq->hwndDlg));
+  set_initial(d, preq->szInitial);
+  d.setWindowModality(Qt::ApplicationModal);
+  d.show();
+  for (;;) {
+    if (!run_nested_loop([&] { return d.finished_ || !d.pending.isEmpty(); })) return FALSE;
+    if (d.finished_) break;
+    QByteArray name = d.pending.toUtf8();
+    d.pending.clear();
+    if (size_t(name.size()) >= cchFile) continue;  // never a cut name
+    if (PmvxFileDlgValidate(preq->hwndDlg, name.constData())) {
+      std::memcpy(pszFile, name.constData(), size_t(name.size()) + 1);
+      d.finish(true);
+      break;
+    }
+  }
+  return d.accepted_ ? TRUE : FALSE;
+}
+
+QImage pointer_image(const BYTE* pb, ULONG cb, int* pxHot, int* pyHot) {
+  Reader r{pb, cb};
+  ULONG off = 0;
+  ULONG type = r.u16(0);
+  if (type == 0x4142) off = 14;  // "BA": the first image of the array
+  ULONG kind = r.u16(off);
+  BitmapPart mask;
+  if (!r.ok || (kind != 0x5450 && kind != 0x4349 && kind != 0x5043 && kind != 0x4943) || !read_part(r, off, &mask))
+    return QImage();
+  if (mask.bits != 1 || mask.cy < 2) return QImage();
+  ULONG cy = mask.cy / 2;
+  // Colour pointers and icons ("CP", "CI") carry the picture after the mask.
+  BitmapPart color;
+  bool has_color = (kind == 0x5043 || kind == 0x4943) &&
+                   read_part(r, off + 14 + (r.u32(off + 14) == 12 ? 12 + 6 : r.u32(off + 14) + 8), &color) &&
+                   color.cx == mask.cx && color.cy == cy;
+  QImage img(int(mask.cx), int(cy), QImage::Format_ARGB32);
+  for (ULONG y = 0; y < cy && r.ok; ++y) {
+    for (ULONG x = 0; x < mask.cx; ++x) {
+      // The lower half of the mask is the exclusive-or mask, the upper the and mask.
+      ULONG bx = pel_index(r, mask, x, y), ba = pel_index(r, mask, x, y + cy);
+      QRgb c;
+      if (ba && !bx)
+        c = qRgba(0, 0, 0, 0);
+      else if (ba && bx)
+        c = qRgb(0, 0, 0);  // inverted screen: shown black
+      else if (has_color)
+        c = color_at(r, color, x, y);
+      else
+        c = bx ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+      img.setPixel(int(x), int(cy - 1 - y), c);
+    }
+  }
+  if (!r.ok) return QImage();
+  *pxHot = std::clamp(mask.xHot, 0, int(mask.cx) - 1);
+  *pyHot = std::clamp(int(cy) - 1 - mask.yHot, 0, int(cy) - 1);
+  return img;
+}
+
+void apply_pointer(HPOINTER hptr) {
+  ULONG id = 0;
+  const BYTE* pb = nullptr;
+  ULONG cb = 0;
+  QCursor cursor(Qt::ArrowCursor);
+  bool arrow = true;
+  if (hptr && PmvxQueryPointerData(hptr, &id, &pb, &cb)) {
+    if (pb && cb) {
+      int hx = 0, hy = 0;
+      QImage img = pointer_image(pb, cb, &hx, &hy);
+      if (!img.isNull()) {
+        cursor = QCursor(QPixmap::fromImage(img), hx, hy);
+        arrow = false;
+      }
+    } else if (system_shape(id) != Qt::ArrowCursor) {
+      cursor = QCursor(system_shape(id));
+      arrow = false;
+    }
+  }
+  if (arrow) {
+    if (g_override) QApplication::restoreOverrideCursor();
+    g_override = false;
+  } else if (g_override) {
+    QApplication::changeOverrideCursor(cursor);
+  } else {
+    QApplication::setOverrideCursor(cursor);
+    g_override = true;
+  }
+}
+
+}  // namespace pmvx::qt

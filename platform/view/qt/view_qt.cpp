@@ -1,0 +1,395 @@
+// The Qt view's core: the application object, the GUI thread's event wait
+// and its wake-up, the platform's notices turned into reconciles of the
+// top-level widgets, and the calls that hand work to the GUI thread.
+//
+// Our message loop is the master: WinGetMsg on the GUI thread waits in
+// processEvents(WaitForMoreEvents); a post from any thread wakes it with one
+// coalesced event; the next timer of the thread arms one precise single-shot
+// QTimer.  exec() is never called, so objects deleted later are flushed after
+// each wait.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <cstdlib>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "pmvx/dos.h"
+#include "view/qt/qtview.h"
+#include "view/qt/view_qt.h"
+
+namespace pmvx::qt {
+namespace {
+
+const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 1);
+const QEvent::Type kSyncEvent = QEvent::Type(QEvent::User + 2);
+
+struct Dirty {
+  ULONG fl = 0;
+  std::vector<HWND> painted;
+};
+
+// The object that receives the wake-up and reconcile events on the GUI thread.
+class Pump : public QObject {
+ public:
+  bool event(QEvent* e) override;
+};
+
+struct Gui {
+  QApplication* app = nullptr;
+  bool owns_app = false;
+  std::thread::id thread;
+  TID tid = 0;
+  Pump* pump = nullptr;
+  QTimer* timer = nullptr;
+  std::atomic<bool> woken{false};
+  std::atomic<bool> sync_pending{false};
+  std::mutex m;  // guards dirty
+  std::map<HWND, Dirty> dirty;
+  std::map<HWND, TopWindow*> tops;  // GUI thread only
+  std::atomic<LONG> screen_cx{1024}, screen_cy{768};
+  std::atomic<HWND> capture{NULLHANDLE};
+};
+
+Gui& gui() {
+  static Gui* g = new Gui;  // outlives every notice
+  return *g;
+}
+
+void do_sync();
+
+bool Pump::event(QEvent* e) {
+  if (e->type() == kWakeEvent) {
+    // Cleared before the loop looks at its queue again, so no post is lost.
+    gui().woken.store(false);
+    return true;
+  }
+  if (e->type() == kSyncEvent) {
+    do_sync();
+    return true;
+  }
+  return QObject::event(e);
+}
+
+// The top-level window a window belongs to; 0 for object windows.
+HWND top_of(HWND hwnd) {
+  for (int depth = 0; depth < 64 && hwnd; ++depth) {
+    PMVXWINDOWINFO info;
+    if (!PmvxViewQueryWindow(hwnd, &info)) return NULLHANDLE;
+    if (info.hwndParent == HWND_DESKTOP) return hwnd;
+    if (info.hwndParent == HWND_OBJECT || info.ulKind == PMVX_KIND_OBJECT) return NULLHANDLE;
+    hwnd = info.hwndParent;
+  }
+  return NULLHANDLE;
+}
+
+void mark(HWND hwnd, ULONG fl, bool painted) {
+  Gui& g = gui();
+  if (!g.pump) return;
+  HWND top = top_of(hwnd);
+  if (!top) return;
+  {
+    std::lock_guard<std::mutex> lock(g.m);
+    Dirty& d = g.dirty[top];
+    d.fl |= fl;
+    if (painted && std::find(d.painted.begin(), d.painted.end(), hwnd) == d.painted.end())
+      d.painted.push_back(hwnd);
+  }
+  if (!g.sync_pending.exchange(true)) QCoreApplication::postEvent(g.pump, new QEvent(kSyncEvent));
+}
+
+void sync_top(HWND top, const Dirty& d) {
+  Gui& g = gui();
+  PMVXWINDOWINFO info;
+  bool exists = PmvxViewQueryWindow(top, &info);
+  auto it = g.tops.find(top);
+  TopWindow* tw = it == g.tops.end() ? nullptr : it->second;
+  if (!exists) {
+    if (tw) tw->deleteLater();  // its destructor leaves the map
+    if (tw) g.tops.erase(top);
+    return;
+  }
+  if (!tw) {
+    if (!info.fVisible) return;
+    if (info.ulKind != PMVX_KIND_FRAME && info.ulKind != PMVX_KIND_DIALOG) return;
+    tw = new TopWindow(top, info.ulKind);
+    g.tops[top] = tw;
+    tw->reconcile(0xffffffff);
+  } else if (d.fl) {
+    tw->reconcile(d.fl);
+  }
+  for (HWND h : d.painted) tw->repaint_client(h);
+}
+
+void do_sync() {
+  Gui& g = gui();
+  g.sync_pending.store(false);
+  std::map<HWND, Dirty> work;
+  {
+    std::lock_guard<std::mutex> lock(g.m);
+    work.swap(g.dirty);
+  }
+  // Owners first (older handles), so a dialog finds its owner's widget.
+  for (auto& [top, d] : work) sync_top(top, d);
+}
+
+// --- the view table ---------------------------------------------------------------
+
+void on_created(HWND hwnd) { mark(hwnd, 0xffffffff, false); }
+void on_destroyed(HWND hwnd) { mark(hwnd, 0xffffffff, false); }
+void on_changed(HWND hwnd, ULONG fl) { mark(hwnd, fl, false); }
+void on_invalidate(HWND hwnd, const RECTL*) { mark(hwnd, 0, true); }
+void on_dialog_shown(HWND hwnd, ULONG, BOOL) { mark(hwnd, PMVX_CHANGED_VISIBLE | PMVX_CHANGED_ACTIVE, false); }
+
+ULONG on_message_box(HWND owner, PCSZ text, PCSZ title, ULONG id, ULONG style) {
+  ULONG answer = 0;
+  run_on_gui([&] { answer = run_message_box(owner, text, title, id, style); });
+  return answer;
+}
+
+BOOL on_file_dialog(const PMVXFILEDLGREQ* req, PSZ file, ULONG cch) {
+  BOOL ok = FALSE;
+  run_on_gui([&] { ok = run_file_dialog(req, file, cch); });
+  return ok;
+}
+
+void on_alarm(ULONG) {
+  queue_on_gui([] { QApplication::beep(); });
+}
+
+void on_pointer(HPOINTER hptr) {
+  queue_on_gui([hptr] { apply_pointer(hptr); });
+}
+
+void on_capture(HWND hwnd) {
+  gui().capture.store(hwnd);
+  if (hwnd) return;
+  queue_on_gui([] {
+    if (QWidget* w = QWidget::mouseGrabber()) w->releaseMouse();
+  });
+}
+
+void on_screen_size(PLONG pcx, PLONG pcy) {
+  *pcx = gui().screen_cx.load();
+  *pcy = gui().screen_cy.load();
+}
+
+BOOL on_is_gui_thread() { return on_gui_thread() ? TRUE : FALSE; }
+
+void on_wait(LONG ms) {
+  Gui& g = gui();
+  if (!g.app || !on_gui_thread()) return;
+  if (ms >= 0) g.timer->start(ms);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (ms >= 0) g.timer->stop();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void on_wake() {
+  Gui& g = gui();
+  if (!g.pump) return;
+  if (!g.woken.exchange(true)) QCoreApplication::postEvent(g.pump, new QEvent(kWakeEvent));
+}
+
+const PMVXVIEW kView = {
+    sizeof(PMVXVIEW),
+    "qt",
+    on_created,
+    on_destroyed,
+    on_changed,
+    on_invalidate,
+    on_dialog_shown,
+    on_message_box,
+    on_file_dialog,
+    on_alarm,
+    on_pointer,
+    nullptr,  // pfnClipboardChanged: the platform keeps no clipboard store yet
+    on_capture,
+    on_screen_size,
+    on_is_gui_thread,
+    on_wait,
+    on_wake,
+};
+
+void note_screen() {
+  Gui& g = gui();
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return;
+  g.screen_cx.store(std::max(1, s->geometry().width()));
+  g.screen_cy.store(std::max(1, s->geometry().height()));
+}
+
+bool display_available() {
+  const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  for (const char* n : names)
+    if (const char* v = std::getenv(n); v && *v) return true;
+  return false;
+}
+
+}  // namespace
+
+bool on_gui_thread() { return gui().app && std::this_thread::get_id() == gui().thread; }
+
+LONG screen_cy() { return gui().screen_cy.load(); }
+
+HWND capture_window() { return gui().capture.load(); }
+
+TopWindow* top_window_of(HWND hwndTop) {
+  auto it = gui().tops.find(hwndTop);
+  return it == gui().tops.end() ? nullptr : it->second;
+}
+
+void forget_top(HWND hwnd, TopWindow* tw) {
+  auto it = gui().tops.find(hwnd);
+  if (it != gui().tops.end() && it->second == tw) gui().tops.erase(it);
+}
+
+void post_to(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (hwnd) WinPostMsg(hwnd, msg, mp1, mp2);
+}
+
+void queue_on_gui(std::function<void()> fn) {
+  Gui& g = gui();
+  if (!g.pump) return;
+  QMetaObject::invokeMethod(g.pump, std::move(fn), Qt::QueuedConnection);
+}
+
+void run_on_gui(const std::function<void()>& fn) {
+  Gui& g = gui();
+  if (on_gui_thread()) {
+    fn();
+    return;
+  }
+  if (!g.pump) return;
+  if (WinQueueFromID(NULLHANDLE, 0, g.tid)) {
+    // Waits as a cross-thread send waits, answering sends to this thread.
+    PmvxViewCallOnThread(g.tid, [](void* pv) { (*static_cast<const std::function<void()>*>(pv))(); },
+                         const_cast<std::function<void()>*>(&fn));
+    return;
+  }
+  // The GUI thread has no queue (start-up or shut-down): a plain hand-over.
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  queue_on_gui([&] {
+    fn();
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(m);
+  cv.wait(lock, [&] { return done; });
+}
+
+bool run_nested_loop(const std::function<bool()>& done) {
+  HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+  bool has_queue = WinQueueFromID(NULLHANDLE, 0, DosQueryThreadId()) != NULLHANDLE;
+  while (!done()) {
+    if (!has_queue) {
+      on_wait(-1);
+      continue;
+    }
+    QMSG q;
+    if (!WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
+      WinPostMsg(NULLHANDLE, WM_QUIT, q.mp1, q.mp2);
+      return false;
+    }
+    WinDispatchMsg(hab, &q);
+  }
+  return true;
+}
+
+void wake_nested_loop() {
+  // A WM_NULL makes WinGetMsg return, so the loop looks at its condition.
+  if (WinQueueFromID(NULLHANDLE, 0, gui().tid))
+    WinPostQueueMsg(WinQueueFromID(NULLHANDLE, 0, gui().tid), WM_NULL, nullptr, nullptr);
+  on_wake();
+}
+
+QString plain_text(const char* psz) {
+  QString s = QString::fromUtf8(psz ? psz : "");
+  s.remove(QLatin1Char('~'));
+  return s;
+}
+
+QString mnemonic_text(const char* psz) {
+  QString in = QString::fromUtf8(psz ? psz : ""), out;
+  bool marked = false;
+  for (QChar c : in) {
+    if (c == QLatin1Char('&')) {
+      out += QStringLiteral("&&");
+    } else if (c == QLatin1Char('~') && !marked) {
+      out += QLatin1Char('&');
+      marked = true;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace pmvx::qt
+
+using namespace pmvx::qt;
+
+BOOL PmvxQtInstall(int* pargc, char** argv) {
+  Gui& g = gui();
+  if (g.app) return TRUE;
+  if (!QApplication::instance() && !display_available()) return FALSE;
+  static int argc_keep = 1;
+  static char arg0[] = "pmvx";
+  static char* argv_keep[] = {arg0, nullptr};
+  int* pa = pargc ? pargc : &argc_keep;
+  char** av = argv ? argv : argv_keep;
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    g.app = existing;
+  } else {
+    g.app = new QApplication(*pa, av);
+    g.owns_app = true;
+  }
+  g.app->setQuitOnLastWindowClosed(false);
+  g.app->setApplicationName(QStringLiteral("pmvx"));
+  g.app->setApplicationDisplayName(QString());
+  g.app->setDesktopFileName(QStringLiteral("pmvx"));
+  g.thread = std::this_thread::get_id();
+  g.tid = DosQueryThreadId();
+  g.pump = new Pump;
+  g.timer = new QTimer(g.pump);
+  g.timer->setSingleShot(true);
+  g.timer->setTimerType(Qt::PreciseTimer);
+  note_screen();
+  if (QScreen* s = QGuiApplication::primaryScreen())
+    QObject::connect(s, &QScreen::geometryChanged, g.pump, [] { note_screen(); });
+  PmvxSetView(&kView);
+  return TRUE;
+}
+
+void PmvxQtShutdown(void) {
+  Gui& g = gui();
+  if (!g.app || !on_gui_thread()) return;
+  std::map<HWND, TopWindow*> tops;
+  tops.swap(g.tops);
+  for (auto& [h, tw] : tops) delete tw;
+  QApplication::restoreOverrideCursor();
+  if (PmvxQueryView() == &kView) PmvxSetView(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  {
+    std::lock_guard<std::mutex> lock(g.m);
+    g.dirty.clear();
+  }
+  Pump* pump = g.pump;
+  g.pump = nullptr;
+  delete pump;
+  g.timer = nullptr;
+  // Qt's pool threads (image conversion) end with the view, not 30 s later.
+  QThreadPool::globalInstance()->waitForDone();
+  if (g.owns_app) delete g.app;
+  g.app = nullptr;
+  g.owns_app = false;
+}

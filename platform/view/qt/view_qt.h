@@ -1,0 +1,135 @@
+// Inside of the Qt view.  Widgets mirror the platform's windows: one
+// top-level widget per shown frame or dialog, one child widget per part or
+// control a person sees.  The platform's notices only mark top-level windows
+// as dirty (from any thread); the GUI thread then reads the platform's state
+// and brings the widgets in line with it ("reconcile").  Widget event
+// handlers never call a window procedure: they post messages.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pmvx/view.h"
+
+class QMenuBar;
+class QMenu;
+
+namespace pmvx::qt {
+
+// A message the view posts for the user's moves and sizes of a top-level
+// window (defined in pmvx/view.h for the default window procedure).
+void post_to(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Runs fn on the GUI thread and waits for it, answering what is sent to the
+// calling thread's windows meanwhile (directly when already there).
+void run_on_gui(const std::function<void()>& fn);
+// Queues fn for the GUI thread without waiting.
+void queue_on_gui(std::function<void()> fn);
+bool on_gui_thread();
+
+// Runs the GUI thread's loop (platform messages and Qt events) until done()
+// holds.  A WM_QUIT that arrives meanwhile is posted again for the outer
+// loop and ends the wait; returns false then.
+bool run_nested_loop(const std::function<bool()>& done);
+// Wakes a nested loop so that it looks at its condition again.
+void wake_nested_loop();
+
+// Mnemonic "~" to Qt's "&" (a literal "&" doubled); the text after "\t" stays.
+QString mnemonic_text(const char* psz);
+// The text without its "~" mark.
+QString plain_text(const char* psz);
+
+// Screen height in pels, for turning bottom-left into top-left positions.
+LONG screen_cy();
+
+// The capture window (0 when none) and the platform's pointer as a cursor.
+HWND capture_window();
+void apply_pointer(HPOINTER hptr);
+// A cursor or icon image of an OS/2 pointer or icon file; null on a bad file.
+QImage pointer_image(const BYTE* pb, ULONG cb, int* pxHot, int* pyHot);
+
+// The standard dialogs, run on the GUI thread.
+ULONG run_message_box(HWND hwndOwner, PCSZ pszText, PCSZ pszTitle, ULONG idWindow, ULONG flStyle);
+BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile);
+
+// One shown platform window below a top-level one.
+struct Item {
+  HWND hwnd = NULLHANDLE;
+  ULONG kind = 0;
+  const struct ControlType* type = nullptr;
+  QPointer<QWidget> widget;
+  uint64_t changes = 0;  // for kinds that cache what they show
+};
+
+// A kind of child window the view can show.  Later controls (list boxes,
+// spin buttons, sliders...) are rows of the control table (controls_qt.cpp).
+struct ControlType {
+  bool (*matches)(const PMVXWINDOWINFO& info);
+  QWidget* (*create)(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent);
+  void (*sync)(Item& item, const PMVXWINDOWINFO& info, ULONG flChanged);
+};
+// The type that shows a window, or nullptr for windows the view leaves out
+// (title bar, system menu, min/max buttons: the desktop draws those).
+const ControlType* control_type_for(const PMVXWINDOWINFO& info);
+
+// The widget of a top-level frame or dialog.
+class TopWindow : public QWidget {
+ public:
+  TopWindow(HWND hwnd, ULONG kind);
+  ~TopWindow() override;
+  HWND hwnd() const { return hwnd_; }
+  // Brings the widget and its children in line with the platform.
+  void reconcile(ULONG flChanged);
+  // A client's backing store changed.
+  void repaint_client(HWND hwnd);
+  QWidget* widget_of(HWND hwnd) const;
+  // Where the frame's content starts: the border and title the desktop draws.
+  LONG inset_left() const { return border_; }
+  LONG inset_top() const { return border_ + title_; }
+  LONG frame_cy() const { return frame_cy_; }
+  HWND key_target() const;  // the window keys go to
+  bool applying() const { return applying_ > 0; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void apply_geometry(const PMVXWINDOWINFO& info);
+  void apply_icon();
+  void sync_children(HWND parent, QWidget* parentWidget, LONG parentCy, ULONG fl, std::vector<HWND>& seen,
+                     int depth);
+  void post_position();
+
+  HWND hwnd_;
+  ULONG kind_;
+  LONG border_ = 0, title_ = 0, frame_cy_ = 0;
+  LONG x_ = 0, y_ = 0, cx_ = 0, cy_ = 0;
+  ULONG state_ = 0;  // WS_MINIMIZED | WS_MAXIMIZED as last applied
+  bool shown_once_ = false;
+  bool icon_done_ = false;
+  int applying_ = 0;
+  std::map<HWND, Item> items_;
+};
+
+// Keys as WM_CHAR: KC_* flags, character and virtual key of a Qt key event.
+bool key_to_char(const QKeyEvent* e, bool up, USHORT* pfs, USHORT* pch, USHORT* pvk);
+// Posts the key to hwnd as WM_CHAR (FALSE when the key means nothing).
+bool post_key(HWND hwnd, const QKeyEvent* e, bool up);
+
+// The top-level widget of a window's frame or dialog, or nullptr.
+TopWindow* top_window_of(HWND hwndTop);
+
+}  // namespace pmvx::qt

@@ -1,0 +1,399 @@
+// The Qt view on the offscreen platform: a frame with its menu, accelerator
+// table, scroll bars and a client that paints; a work thread with its own
+// queue and object window that shows a dialog and a message box of its own.
+// The checks look at what Qt shows and act through Qt's widgets as a person
+// would, then look at what reached the window procedures.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <chrono>
+#include <dirent.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "platform/view/qt/qtview.h"
+#include "pmvx/dos.h"
+#include "pmvx/gpi.h"
+#include "pmvx/win.h"
+
+namespace {
+
+// Names of the process's threads; Qt's own pool (image conversion) can be
+// left out, it ends with the view.
+std::vector<std::string> thread_names(bool fWithPool) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      char name[64] = "";
+      std::string path = std::string("/proc/self/task/") + e->d_name + "/comm";
+      if (FILE* f = fopen(path.c_str(), "r")) {
+        if (!fgets(name, sizeof name, f)) name[0] = 0;
+        fclose(f);
+      }
+      name[strcspn(name, "\n")] = 0;
+      if (fWithPool || strcmp(name, "Thread (pooled)") != 0) names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& n : v) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+bool g_installed = false;
+
+// The offscreen platform needs no display; the runtime folder is our own.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char dir[] = "/tmp/pmvx-view-qt-XXXXXX";
+    if (mkdtemp(dir)) {
+      runtime_dir_ = dir;
+      setenv("XDG_RUNTIME_DIR", dir, 1);
+    }
+    static int argc = 1;
+    static char arg0[] = "test_view_qt";
+    static char* argv[] = {arg0, nullptr};
+    g_installed = PmvxQtInstall(&argc, argv);
+  }
+  void TearDown() override {
+    PmvxQtShutdown();
+    // Nothing of the view or the windows outlives it.
+    std::vector<std::string> left = thread_names(true);
+    EXPECT_EQ(left.size(), 1u) << joined(left);
+    if (!runtime_dir_.empty()) rmdir(runtime_dir_.c_str());
+  }
+
+ private:
+  std::string runtime_dir_;
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+const ULONG UM_READY = WM_USER + 1;     // worker -> client: mp2 its object window
+const ULONG UM_SHOW_DLG = WM_USER + 2;  // client -> worker: make the dialog
+const ULONG UM_ASK = WM_USER + 3;       // client -> worker: a message box
+const ULONG UM_ANSWER = WM_USER + 4;    // worker -> client: mp1 the answer
+
+const MENUITEMDEF kMenu[] = {
+    {0, 400, "~File", MIS_TEXT | MIS_SUBMENU, 0, 0},
+    {1, 410, "~New...\tCtrl+N", MIS_TEXT, 0, 0},
+    {1, 0, nullptr, MIS_SEPARATOR, 0, 0},
+    {1, 445, "E~xit\tF3", MIS_TEXT, MIA_DISABLED, 0},
+    {0, 900, "~Help", MIS_TEXT | MIS_SUBMENU, 0, 0},
+    {1, 901, "Using ~help", MIS_TEXT, MIA_CHECKED, 0},
+};
+const MENURESOURCE kMenus[] = {{1, kMenu, sizeof kMenu / sizeof kMenu[0]}};
+const ACCEL kAccel[] = {{AF_CHAR | AF_CONTROL, 'n', 410}, {AF_VIRTUALKEY, VK_F3, 445}};
+const ACCELRESOURCE kAccels[] = {{1, kAccel, 2}};
+
+const DLGITEMDEF kDlgItems[] = {
+    {WC_STATIC, 10, "Made by the work thread", WS_VISIBLE | SS_TEXT | DT_CENTER, 6, 30, 188, 8, nullptr},
+    {WC_BUTTON, 1, "~OK", WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 75, 6, 50, 12, nullptr},
+};
+const DLGTEMPLATEDEF kDlg = {4711, "Worker dialog", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, 0, 0, 0, 200, 50,
+                             kDlgItems, 2};
+
+// What reached the client, read by the test on the same thread.
+struct Seen {
+  std::vector<USHORT> commands;
+  std::vector<ULONG> mouse;  // message, x, y triples
+  std::vector<USHORT> chars;  // virtual keys of key-down WM_CHARs
+  HWND hwndObject = NULLHANDLE;
+  ULONG answer = 0;
+  int paints = 0;
+  bool closed = false;
+} g_seen;
+
+MRESULT EXPENTRY client_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_PAINT: {
+      RECTL r;
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+      WinQueryWindowRect(hwnd, &r);
+      WinFillRect(hps, &r, CLR_RED);
+      WinEndPaint(hps);
+      ++g_seen.paints;
+      return nullptr;
+    }
+    case WM_COMMAND:
+      g_seen.commands.push_back(SHORT1FROMMP(mp1));
+      return nullptr;
+    case WM_CHAR:
+      if (!(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY))
+        g_seen.chars.push_back(SHORT2FROMMP(mp2));
+      return MRFROMLONG(FALSE);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DBLCLK:
+      g_seen.mouse.insert(g_seen.mouse.end(), {msg, ULONG(SHORT1FROMMP(mp1)), ULONG(SHORT2FROMMP(mp1))});
+      return MRFROMLONG(TRUE);
+    case UM_READY:
+      g_seen.hwndObject = HWNDFROMMP(mp2);
+      return nullptr;
+    case UM_ANSWER:
+      g_seen.answer = LONGFROMMP(mp1);
+      return nullptr;
+    case WM_CLOSE:
+      g_seen.closed = true;
+      WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+      return nullptr;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+HWND g_client = NULLHANDLE;
+
+MRESULT EXPENTRY worker_dlg_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY object_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case UM_SHOW_DLG: {
+      // Modeless, owned by the main frame, run by this thread.
+      HWND dlg = WinLoadDlg(HWND_DESKTOP, HWNDFROMMP(mp1), worker_dlg_proc, NULLHANDLE, 4711, nullptr);
+      WinShowWindow(dlg, TRUE);
+      return nullptr;
+    }
+    case UM_ASK: {
+      ULONG a = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "PM Vexa", 0, MB_YESNO | MB_ICONQUESTION);
+      WinPostMsg(g_client, UM_ANSWER, MPFROMLONG(a), nullptr);
+      return nullptr;
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+VOID worker(PVOID) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "ViewQtTestObject", object_proc, 0, 0);
+  HWND obj = WinCreateWindow(HWND_OBJECT, "ViewQtTestObject", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, 1,
+                             nullptr, nullptr);
+  WinPostMsg(g_client, UM_READY, nullptr, MPFROMHWND(obj));
+  QMSG q;
+  while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+class QtView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(g_installed);
+    threads_before_ = thread_names(false).size();
+    g_seen = Seen{};
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    WinSetMenuResources(kMenus, 1);
+    WinSetAcceleratorResources(kAccels, 1);
+    WinSetDialogResources(&kDlg, 1);
+    WinRegisterClass(hab_, "ViewQtTestClient", client_proc, CS_SIZEREDRAW, 0);
+    ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_VERTSCROLL |
+               FCF_HORZSCROLL | FCF_ACCELTABLE | FCF_TASKLIST;
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "ViewQtTestClient", "PM Vexa", 0, NULLHANDLE, 1, &g_client);
+    ASSERT_TRUE(frame_);
+    WinSetWindowPos(frame_, NULLHANDLE, 40, 60, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    ASSERT_EQ(DosCreateThread(&worker_tid_, worker, nullptr, nullptr, 65536), 0u);
+    ASSERT_TRUE(pump_until([this] {
+      top_ = find_top(QStringLiteral("PM Vexa"));
+      return g_seen.hwndObject != NULLHANDLE && g_seen.paints > 0 && top_;
+    }));
+  }
+
+  void TearDown() override {
+    if (g_seen.hwndObject) WinPostMsg(g_seen.hwndObject, WM_QUIT, nullptr, nullptr);
+    if (worker_tid_) DosWaitThread(&worker_tid_, DCWW_WAIT);
+    if (WinIsWindow(hab_, frame_)) WinDestroyWindow(frame_);
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+    // Widgets of gone windows go at the next look at the events.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Runs the thread's loop until cond holds (a timer bounds each wait).
+  bool pump_until(const std::function<bool()>& cond, int ms = 5000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    WinStartTimer(hab_, g_client, 77, 10);
+    QMSG q;
+    while (!cond() && std::chrono::steady_clock::now() < until) {
+      if (!WinGetMsg(hab_, &q, NULLHANDLE, 0, 0)) {
+        quit_ = true;
+        break;
+      }
+      WinDispatchMsg(hab_, &q);
+    }
+    if (WinIsWindow(hab_, g_client)) WinStopTimer(hab_, g_client, 77);
+    return cond();
+  }
+
+  static QWidget* find_top(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
+  }
+
+  static QMenu* menu_named(QMenuBar* bar, const QString& text) {
+    for (QAction* a : bar->actions())
+      if (a->text() == text) return a->menu();
+    return nullptr;
+  }
+
+  HAB hab_ = NULLHANDLE;
+  HMQ hmq_ = NULLHANDLE;
+  HWND frame_ = NULLHANDLE;
+  TID worker_tid_ = 0;
+  QWidget* top_ = nullptr;
+  bool quit_ = false;
+  size_t threads_before_ = 0;
+};
+
+TEST_F(QtView, ShowsTheFrameWithTitleMenuAndPaintedClient) {
+  EXPECT_EQ(top_->windowTitle(), QStringLiteral("PM Vexa"));
+  auto* bar = top_->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QStringList tops;
+  for (QAction* a : bar->actions()) tops << a->text();
+  EXPECT_EQ(tops, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+  QMenu* file = menu_named(bar, QStringLiteral("&File"));
+  ASSERT_TRUE(file);
+  QList<QAction*> items = file->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("&New...\tCtrl+N"));
+  EXPECT_TRUE(items[0]->isEnabled());
+  EXPECT_TRUE(items[1]->isSeparator());
+  EXPECT_EQ(items[2]->text(), QStringLiteral("E&xit\tF3"));
+  EXPECT_FALSE(items[2]->isEnabled());
+  QMenu* help = menu_named(bar, QStringLiteral("&Help"));
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->actions().value(0)->isChecked());
+  EXPECT_EQ(top_->findChildren<QScrollBar*>().size(), 2);
+
+  // The content is the frame without the desktop's border and title band.
+  EXPECT_EQ(top_->width(), 400 - 2 * PMVX_CX_SIZEBORDER);
+  EXPECT_EQ(top_->height(), 300 - 2 * PMVX_CX_SIZEBORDER - PMVX_CY_TITLEBAR);
+  // Below the menu bar and left of the vertical scroll bar the client shows red.
+  QImage shot = top_->grab().toImage();
+  QColor c = shot.pixelColor(shot.width() / 2 / int(shot.devicePixelRatio()), shot.height() / 2);
+  EXPECT_EQ(c, QColor(255, 0, 0));
+}
+
+TEST_F(QtView, MenuChoicesAndEnabledAcceleratorsBecomeCommands) {
+  QMenu* file = menu_named(top_->findChild<QMenuBar*>(), QStringLiteral("&File"));
+  ASSERT_TRUE(file);
+  file->actions()[0]->trigger();
+  ASSERT_TRUE(pump_until([] { return g_seen.commands.size() == 1; }));
+  EXPECT_EQ(g_seen.commands[0], 410);
+
+  // Ctrl+N gives New; F3 is Exit's, whose item is disabled: nothing.
+  QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  QApplication::sendEvent(top_, &f3);
+  QKeyEvent ctrln(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+  QApplication::sendEvent(top_, &ctrln);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QApplication::sendEvent(top_, &down);
+  ASSERT_TRUE(pump_until([] { return !g_seen.chars.empty(); }));
+  EXPECT_EQ(g_seen.commands, (std::vector<USHORT>{410, 410}));
+  EXPECT_EQ(g_seen.chars, (std::vector<USHORT>{VK_PAGEDOWN}));
+}
+
+TEST_F(QtView, MouseReachesTheClientWithTheOriginBottomLeft) {
+  QWidget* client = top_->childAt(top_->width() / 2, top_->height() / 2);
+  ASSERT_TRUE(client);
+  QPointF at(5, client->height() - 1 - 7);
+  QMouseEvent press(QEvent::MouseButtonPress, at, client->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(client, &press);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, client->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(client, &dbl);
+  ASSERT_TRUE(pump_until([] { return g_seen.mouse.size() == 6; }));
+  EXPECT_EQ(g_seen.mouse, (std::vector<ULONG>{WM_BUTTON1DOWN, 5, 7, WM_BUTTON2DBLCLK, 5, 7}));
+}
+
+TEST_F(QtView, UserSizingReachesTheFrame) {
+  top_->resize(top_->width() + 50, top_->height() + 20);
+  ASSERT_TRUE(pump_until([&] {
+    SWP swp;
+    WinQueryWindowPos(frame_, &swp);
+    return swp.cx == 450 && swp.cy == 320;
+  }));
+  RECTL r;
+  WinQueryWindowRect(g_client, &r);
+  EXPECT_EQ(r.xRight, 450 - 2 * PMVX_CX_SIZEBORDER - PMVX_CX_VSCROLL);
+}
+
+TEST_F(QtView, DialogOfTheWorkThreadShowsAndAnswers) {
+  WinPostMsg(g_seen.hwndObject, UM_SHOW_DLG, MPFROMHWND(frame_), nullptr);
+  QWidget* dlg = nullptr;
+  ASSERT_TRUE(pump_until([&] { return (dlg = find_top(QStringLiteral("Worker dialog"))) != nullptr; }));
+  auto* ok = dlg->findChild<QPushButton*>();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->text(), QStringLiteral("&OK"));
+  EXPECT_TRUE(ok->isDefault());
+  // The main window keeps painting while the dialog is up.
+  int paints = g_seen.paints;
+  WinInvalidateRect(g_client, nullptr, FALSE);
+  ASSERT_TRUE(pump_until([&] { return g_seen.paints > paints; }));
+  ok->click();
+  EXPECT_TRUE(pump_until([] { return find_top(QStringLiteral("Worker dialog")) == nullptr; }));
+}
+
+TEST_F(QtView, MessageBoxOfTheWorkThreadTakesTheUsersButton) {
+  // The box waits inside the GUI thread's loop: the person's click comes
+  // from a timer of that loop.
+  QString text;
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      text = box->text();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QStringLiteral("No")) b->click();
+    }
+  });
+  clicker.start(10);
+  WinPostMsg(g_seen.hwndObject, UM_ASK, nullptr, nullptr);
+  ASSERT_TRUE(pump_until([] { return g_seen.answer != 0; }));
+  EXPECT_EQ(g_seen.answer, ULONG(MBID_NO));
+  EXPECT_EQ(text, QStringLiteral("Go on?"));
+}
+
+TEST_F(QtView, ClosingTheWindowEndsTheLoopAndEveryThread) {
+  top_->close();  // the desktop's Close: the window's procedure decides
+  EXPECT_TRUE(pump_until([&] { return quit_; }));
+  EXPECT_TRUE(g_seen.closed);
+  TearDown();
+  worker_tid_ = 0;
+  g_seen.hwndObject = NULLHANDLE;
+  hmq_ = WinCreateMsgQueue(hab_ = WinInitialize(0), 0);  // for the fixture's own TearDown
+  std::vector<std::string> left = thread_names(false);
+  EXPECT_EQ(left.size(), threads_before_) << joined(left);
+}
+
+}  // namespace
