@@ -54,6 +54,16 @@ std::vector<std::string> thread_names(bool fWithPool) {
   return names;
 }
 
+// A thread that has ended may show in /proc for a moment longer.
+std::vector<std::string> threads_settled(bool fWithPool, size_t want) {
+  std::vector<std::string> names = thread_names(fWithPool);
+  for (int i = 0; i < 200 && names.size() > want; ++i) {
+    usleep(10000);
+    names = thread_names(fWithPool);
+  }
+  return names;
+}
+
 std::string joined(const std::vector<std::string>& v) {
   std::string s;
   for (const std::string& n : v) s += (s.empty() ? "" : ", ") + n;
@@ -80,7 +90,7 @@ class QtEnvironment : public ::testing::Environment {
   void TearDown() override {
     PmvxQtShutdown();
     // Nothing of the view or the windows outlives it.
-    std::vector<std::string> left = thread_names(true);
+    std::vector<std::string> left = threads_settled(true, 1);
     EXPECT_EQ(left.size(), 1u) << joined(left);
     if (!runtime_dir_.empty()) rmdir(runtime_dir_.c_str());
   }
@@ -392,7 +402,7 @@ TEST_F(QtView, ClosingTheWindowEndsTheLoopAndEveryThread) {
   worker_tid_ = 0;
   g_seen.hwndObject = NULLHANDLE;
   hmq_ = WinCreateMsgQueue(hab_ = WinInitialize(0), 0);  // for the fixture's own TearDown
-  std::vector<std::string> left = thread_names(false);
+  std::vector<std::string> left = threads_settled(false, threads_before_);
   EXPECT_EQ(left.size(), threads_before_) << joined(left);
 }
 

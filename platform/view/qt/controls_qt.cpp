@@ -59,9 +59,14 @@ class ClientWidget : public QWidget {
           image_ = QImage();
           return;
         }
-        // Rows bottom first, blue green red: flipped into a copy of our own.
-        QImage view(b.pbBits, int(b.cx), int(b.cy), int(b.cbRow), QImage::Format_BGR888);
-        image_ = view.mirrored(false, true);
+        // Rows bottom first, blue green red; turned into the widget's own
+        // format here, so that painting needs no conversion (and no threads).
+        image_ = QImage(int(b.cx), int(b.cy), QImage::Format_RGB32);
+        for (ULONG y = 0; y < b.cy; ++y) {
+          const BYTE* src = b.row(b.cy - 1 - y);
+          auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(int(y)));
+          for (ULONG x = 0; x < b.cx; ++x, src += 3) dst[x] = qRgb(src[2], src[1], src[0]);
+        }
       });
     }
     QPainter p(this);
