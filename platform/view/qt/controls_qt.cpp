@@ -423,11 +423,11 @@ void sync_button(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
   if (auto* c = qobject_cast<QCheckBox*>(b)) {
     ULONG s = info.flStyle & BS_PRIMARYSTYLES;
     c->setTristate(s == BS_3STATE || s == BS_AUTO3STATE);
-    c->setCheckState(info.ulState == 2 ? Qt::PartiallyChecked : info.ulState ? Qt::Checked : Qt::Unchecked);
+    c->setCheckState(info.lState == 2 ? Qt::PartiallyChecked : info.lState ? Qt::Checked : Qt::Unchecked);
     return;
   }
   b->setCheckable(true);
-  b->setChecked(info.ulState != 0);
+  b->setChecked(info.lState != 0);
 }
 
 // --- entry fields ----------------------------------------------------------------------

@@ -71,6 +71,15 @@ QWidget* TopWindow::widget_of(HWND hwnd) const {
 }
 
 HWND TopWindow::key_target() const {
+  // The focus window when it is inside this window (a frame passes it on
+  // to its client).
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  for (HWND h = focus; h && h != hwnd_ && focus != hwnd_;) {
+    PMVXWINDOWINFO info;
+    if (!PmvxViewQueryWindow(h, &info)) break;
+    if (info.hwndParent == hwnd_) return focus;
+    h = info.hwndParent;
+  }
   if (kind_ == PMVX_KIND_DIALOG) return hwnd_;
   HWND client = WinWindowFromID(hwnd_, FID_CLIENT);
   return client ? client : hwnd_;
