@@ -262,3 +262,45 @@ TEST(SlideGroupBuild, SlidesAppearInTheirCells) {
 }
 
 }  // namespace
+
+namespace {
+
+MRESULT EXPENTRY client_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Client points become bitmap pels through the scroll positions; only
+// slides already handled by the build answer.
+TEST(QuerySlideAtPoint, ScrolledClientPoints) {
+  SlideCanvas c;
+  WinRegisterClass(c.hab, "PMVXPointTest", client_proc, 0, 0);
+  ULONG fl = FCF_TITLEBAR | FCF_VERTSCROLL | FCF_HORZSCROLL;
+  HWND hwndClient = 0;
+  HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "PMVXPointTest", "", 0, NULLHANDLE, 0, &hwndClient);
+  ASSERT_NE(hwndFrame, 0u);
+  c.d.hwndFrame = hwndFrame;
+  c.d.hwndClient = hwndClient;
+  c.d.hdr = {24, 644, 603, 161, 201, 9};
+  c.d.cSlidesDone = 6;
+  HWND hwndH = WinWindowFromID(hwndFrame, FID_HORZSCROLL), hwndV = WinWindowFromID(hwndFrame, FID_VERTSCROLL);
+  struct Case {
+    SHORT sHPos, sVPos;
+    LONG x, y, want;
+  } cases[] = {
+      {0, 0, 0, 299, 0},      // the top left of the group at the client's top
+      {0, 0, 5, 0, 4},        // 303 pels further down: the second row
+      {100, 0, 70, 299, 1},   // scrolled right by 100
+      {0, 303, 5, 0, -1},     // the bottom row: slide 8 is not handled yet
+      {0, 303, 5, 201, 4},
+      {0, 303, 5, 402, 0},
+      {0, 0, 650, 10, -1},    // right of the group
+  };
+  for (const Case& t : cases) {
+    WinSendMsg(hwndH, SBM_SETSCROLLBAR, MPFROMSHORT(t.sHPos), MPFROM2SHORT(0, 344));
+    WinSendMsg(hwndV, SBM_SETSCROLLBAR, MPFROMSHORT(t.sVPos), MPFROM2SHORT(0, 303));
+    EXPECT_EQ(QuerySlideAtPoint(&c.d, t.x, t.y), t.want) << t.sHPos << "/" << t.sVPos << " at " << t.x << "," << t.y;
+  }
+  WinDestroyWindow(hwndFrame);
+}
+
+}  // namespace
