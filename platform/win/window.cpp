@@ -200,74 +200,74 @@ BOOL WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
   return TRUE;
 }
 
+namespace {
+
+// The new window's record in the table, linked under its parent; 0 with the
+// error set when the class or the parent is unknown.  Caller holds the lock.
+HWND insert_window_locked(const std::shared_ptr<Queue>& q, HWND hwndParent, PCSZ pszClass, PCSZ pszName,
+                          ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                          ULONG id) {
+  ClassInfo* ci = pszClass ? find_class_locked(pszClass) : nullptr;
+  if (!ci) {
+    fail(PMERR_INVALID_CLASS, "The window class is not registered.");
+    return NULLHANDLE;
+  }
+  if (!valid_parent_locked(hwndParent)) {
+    fail_hwnd(hwndParent);
+    return NULLHANDLE;
+  }
+  auto w = std::make_unique<Window>();
+  HWND hwnd = new_handle();
+  w->hwnd = hwnd;
+  w->cls = pszClass;
+  w->pfn = ci->pfn;
+  w->class_style = ci->style;
+  w->kind = hwndParent == HWND_OBJECT && ci->kind == KIND_PLAIN ? KIND_OBJECT : ci->kind;
+  w->parent = hwndParent;
+  bool owner_ok = hwndOwner == HWND_OBJECT || hwndOwner == HWND_DESKTOP || find_window_locked(hwndOwner);
+  w->owner = owner_ok ? hwndOwner : NULLHANDLE;
+  w->id = id;
+  // The class's CS_ bits that windows inherit share the WS_ positions.
+  w->style = flStyle | (ci->style & (WS_CLIPCHILDREN | WS_SYNCPAINT));
+  w->text = pszName ? pszName : "";
+  w->x = x;
+  w->y = y;
+  w->cx = cx;
+  w->cy = cy;
+  w->words.assign(std::max<size_t>(ci->cb_words, kMinWords), 0);
+  w->queue = q;
+  w->tid = q->tid;
+  if (w->kind == KIND_FRAME || w->kind == KIND_DIALOG) w->model = std::make_shared<FrameModel>();
+  if (Window* p = find_window_locked(hwndParent)) {
+    if (hwndInsertBehind == HWND_BOTTOM)
+      p->children.push_back(hwnd);
+    else
+      p->children.insert(p->children.begin(), hwnd);
+  }
+  reg().windows.emplace(hwnd, std::move(w));
+  return hwnd;
+}
+
+}  // namespace
+
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
                      LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
                      PVOID pPresParams) {
-  HWND hwnd = NULLHANDLE;
-  PFNWP pfn = nullptr;
   std::shared_ptr<Queue> q = current_queue(false);
   if (!q) {
     fail(PMERR_NO_MSG_QUEUE, "A window needs a message queue on the creating thread.");
     return NULLHANDLE;
   }
+  HWND hwnd;
   {
     std::lock_guard<std::mutex> lock(reg().m);
-    ClassInfo* ci = pszClass ? find_class_locked(pszClass) : nullptr;
-    if (!ci) {
-      fail(PMERR_INVALID_CLASS, "The window class is not registered.");
-      return NULLHANDLE;
-    }
-    if (!valid_parent_locked(hwndParent)) {
-      fail_hwnd(hwndParent);
-      return NULLHANDLE;
-    }
-    auto w = std::make_unique<Window>();
-    hwnd = new_handle();
-    w->hwnd = hwnd;
-    w->cls = pszClass;
-    w->pfn = ci->pfn;
-    w->class_style = ci->style;
-    w->kind = hwndParent == HWND_OBJECT && ci->kind == KIND_PLAIN ? KIND_OBJECT : ci->kind;
-    w->parent = hwndParent;
-    w->owner = (hwndOwner == HWND_OBJECT || hwndOwner == HWND_DESKTOP || find_window_locked(hwndOwner))
-                   ? hwndOwner
-                   : NULLHANDLE;
-    w->id = id;
-    // The class's CS_ bits that windows inherit share the WS_ positions.
-    w->style = flStyle | (ci->style & (WS_CLIPCHILDREN | WS_SYNCPAINT));
-    w->text = pszName ? pszName : "";
-    w->x = x;
-    w->y = y;
-    w->cx = cx;
-    w->cy = cy;
-    w->words.assign(std::max<size_t>(ci->cb_words, kMinWords), 0);
-    w->queue = q;
-    w->tid = q->tid;
-    pfn = w->pfn;
-    if (w->kind == KIND_FRAME || w->kind == KIND_DIALOG) w->model = std::make_shared<FrameModel>();
-    if (Window* p = find_window_locked(hwndParent)) {
-      if (hwndInsertBehind == HWND_BOTTOM)
-        p->children.push_back(hwnd);
-      else
-        p->children.insert(p->children.begin(), hwnd);
-    }
-    reg().windows.emplace(hwnd, std::move(w));
+    hwnd = insert_window_locked(q, hwndParent, pszClass, pszName, flStyle, x, y, cx, cy, hwndOwner,
+                                hwndInsertBehind, id);
   }
-  CREATESTRUCT cs{};
-  cs.pPresParams = pPresParams;
-  cs.pCtlData = pCtlData;
-  cs.id = id;
-  cs.hwndInsertBehind = hwndInsertBehind;
-  cs.hwndOwner = hwndOwner;
-  cs.cy = cy;
-  cs.cx = cx;
-  cs.y = y;
-  cs.x = x;
-  cs.flStyle = flStyle;
-  cs.pszText = pszName;
-  cs.pszClass = pszClass;
-  cs.hwndParent = hwndParent;
-  if (pfn(hwnd, WM_CREATE, pCtlData, &cs)) {
+  if (!hwnd) return NULLHANDLE;
+  CREATESTRUCT cs{pPresParams, pCtlData,  id, hwndInsertBehind, hwndOwner, cy, cx, y, x, flStyle, pszName,
+                  pszClass,    hwndParent};
+  if (send_message(hwnd, WM_CREATE, pCtlData, &cs)) {
     // The procedure refused its creation.
     WinDestroyWindow(hwnd);
     fail(PMERR_INVALID_PARAMETER, "The window procedure refused WM_CREATE.");
@@ -275,7 +275,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   }
   if (!window_proc(hwnd)) return NULLHANDLE;  // destroyed during creation
   view_window_created(hwnd);
-  if (cx || cy) pfn(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+  if (cx || cy) send_message(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
   if (flStyle & WS_VISIBLE) {
     std::lock_guard<std::mutex> lock(reg().m);
     if (Window* w = find_window_locked(hwnd)) invalidate_locked(*w, nullptr);

@@ -138,7 +138,14 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
 }
 
 LONG WinQueryWindowTextLength(HWND hwnd) {
-  return with_window(hwnd, [](Window& w) { return (LONG)w.text.size(); });
+  if (!window_proc(hwnd)) {
+    fail_hwnd(hwnd);
+    return 0;
+  }
+  WNDPARAMS wp{};
+  wp.fsStatus = WPM_CCHTEXT;
+  send_message(hwnd, WM_QUERYWINDOWPARAMS, &wp, nullptr);
+  return (LONG)wp.cchText;
 }
 
 BOOL WinShowWindow(HWND hwnd, BOOL fShow) {

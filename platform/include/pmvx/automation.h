@@ -1,6 +1,20 @@
 // Automation of the platform for tests and the batch tool.  The clock part is
 // served by the platform itself; everything else needs the headless view
 // (platform/view/headless), installed with PmvxHeadlessInstall.
+//
+// How a test answers a dialog, the program's message dialog for one:
+//  - to take its default button, do nothing: a modal dialog nobody answered
+//    takes it at once (PMVX_AUTO_DEFAULT);
+//  - to press another button or fill in items first, queue an answer before
+//    the dialog appears: PmvxAutoAnswerDialog(id, sets, n, idButton);
+//  - to look at it while it is shown (its texts, a countdown), set
+//    PmvxAutoSetDialogPolicy(id, PMVX_AUTO_WAIT), wait for it with
+//    PmvxAutoWaitDialog, read it with PmvxAutoQueryText, then press a button
+//    (PmvxAutoPressButton) or let its timer run out by moving the manual
+//    clock (PmvxClockSetManual, PmvxClockAdvance).
+// A dialog run by a thread with its own loop (the work thread) is answered
+// from the test's thread; one run by the test's own thread must be answered
+// by a queued answer or the default, since the test waits inside it.
 #pragma once
 
 #include "pmvx/win.h"
