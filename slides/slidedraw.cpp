@@ -230,6 +230,7 @@ void ForgetNationalSettings(void) { g_national = NationalSettings(); }
 
 BOOL DrawImageBox1(LONG x, LONG y, PDSPLOPTS pdsplopts, USHORT usFileNumber, PCSZ pszPath) {
   PDSPLOPTS p = pdsplopts;
+  if (!pszPath) pszPath = "";
   HPS hps = p->hpsSave;
   LONG xRight = x + p->usImageBoxWidth + p->lImageBoxWidthAdder - 1;
   LONG yTop = y + p->usImageBoxHeight + p->cyLabel + p->lImageBoxHeightAdder - 1;

@@ -307,6 +307,8 @@ VOID ProcessFileEnd(HAB hab, PDSPLOPTS pdsplopts, PIMAGEINFO piis) {
     DrawImageBox2(hab, piis, ptlNextSlide.x, ptlNextSlide.y, p);
     WinInvalidateRect(p->hwndClient, nullptr, FALSE);
     DosReleaseMutexSem(hmtxSave);
+    // With fCreateIcons the file's own icon is made here from the image,
+    // unless IsIconImageType(piis->szType), once the file icons exist.
   }
   ++p->cSlidesDone;
   ptlNextSlide.x += (LONG)p->hdr.cxSlide;
@@ -314,6 +316,12 @@ VOID ProcessFileEnd(HAB hab, PDSPLOPTS pdsplopts, PIMAGEINFO piis) {
     ptlNextSlide.x = 0;
     ptlNextSlide.y -= (LONG)p->hdr.cySlide;
   }
+}
+
+BOOL IsIconImageType(PCSZ pszType) {
+  auto starts = [](PCSZ psz, PCSZ pszWith) { return strncmp(psz, pszWith, 2) == 0; };
+  if (starts(pszType, "IC") || starts(pszType, "CI")) return TRUE;
+  return starts(pszType, "BA") && strnlen(pszType, 6) == 6 && (starts(pszType + 4, "IC") || starts(pszType + 4, "CI"));
 }
 
 VOID SortFileList(char** ppszFiles, USHORT cFiles, USHORT usSortOption, BOOL fAscending, BOOL fCaseSensitive) {

@@ -74,6 +74,11 @@ BOOL OpenSlideGroup(HAB hab, PDSPLOPTS pdsplopts);
 VOID ProcessFileBegin(PDSPLOPTS pdsplopts, USHORT usFileNo, PSZ pszFile);
 VOID ProcessFileEnd(HAB hab, PDSPLOPTS pdsplopts, PIMAGEINFO piis);
 
+// TRUE for the type text of an OS/2 icon or pointer, and of a bitmap array
+// whose first member is one ("IC", "CI", or "BA" with "IC" or "CI" as its
+// fifth and sixth characters): such files get no file icon of their own.
+BOOL IsIconImageType(PCSZ pszType);
+
 // Sort options (usSortOption).
 #define SORT_OPTION_NONE 10
 #define SORT_OPTION_PATH 20

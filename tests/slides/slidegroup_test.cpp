@@ -304,3 +304,47 @@ TEST(QuerySlideAtPoint, ScrolledClientPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsIconImageType, Table) {
+  struct Case {
+    const char* type;
+    BOOL want;
+  } cases[] = {
+      {"IC PM 1.1", TRUE}, {"CI PM 1.2", TRUE},  {"BA (IC PM 1.1)", TRUE}, {"BA (CI PM 1.2) 1/M", TRUE},
+      {"BA (BM PM 2.0)", FALSE}, {"BM WIN 3.0", FALSE}, {"WCI WIN 3.0", FALSE}, {"BA (", FALSE},
+      {"BA", FALSE}, {"", FALSE},
+  };
+  for (const Case& t : cases) EXPECT_EQ(IsIconImageType(t.type), t.want) << "\"" << t.type << "\"";
+}
+
+// An Open starts from an empty list and an empty 100 x 100 group and hands
+// the load to the work thread.
+TEST(OpenSlideGroup, EmptyGroupAndLoadRequest) {
+  SlideCanvas c(13, 644, 400);
+  AllocFileList(&ppszFileList);
+  ppszFileList[0] = strdup("/old/a.gif");
+  c.d.cSlides = c.d.cSlidesDone = 1;
+  c.d.fUnsaved = TRUE;
+  strcpy(c.d.szGroupFile, "/groups/g.vx1");
+  EXPECT_TRUE(OpenSlideGroup(c.hab, &c.d));
+  EXPECT_EQ(c.d.cx, 100u);
+  EXPECT_EQ(c.d.cy, 100u);
+  EXPECT_EQ(bitmap_width(c.d.hbmSave), 100u);
+  EXPECT_EQ(c.Pel(99, 99), "FFFFFF");
+  EXPECT_EQ(c.d.cSlides, 0);
+  EXPECT_EQ(c.d.cSlidesDone, 0);
+  EXPECT_FALSE(c.d.fUnsaved);
+  EXPECT_TRUE(c.d.fBusy);
+  ASSERT_NE(ppszFileList, nullptr);
+  EXPECT_EQ(ppszFileList[0], nullptr);
+  EXPECT_EQ(groupreq.cb, sizeof groupreq);
+  EXPECT_EQ(groupreq.ppszFiles, ppszFileList);
+  EXPECT_EQ(groupreq.pdsplopts, &c.d);
+  if (hwndLoading) WinDestroyWindow(hwndLoading);
+  hwndLoading = NULLHANDLE;
+  FreeFileList(&ppszFileList);
+}
+
+}  // namespace
