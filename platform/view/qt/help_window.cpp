@@ -1,0 +1,159 @@
+// The help window of the Qt view.  The pages are HTML that the help manager
+// renders from the library (PmvxHelpQueryPage); links are "panel:ID".  The
+// window never calls a window procedure: following a link posts to the help
+// instance, which answers by asking the view to show the page.
+#include "view/qt/help_window.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pmvx/help.h"
+
+namespace pmvx::qt {
+namespace {
+
+class HelpWindow : public QWidget {
+ public:
+  explicit HelpWindow(HWND hwndHelp) : hwndHelp_(hwndHelp) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setObjectName("pmvxHelpWindow");
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    back_ = new QPushButton(QStringLiteral("Back"), this);
+    forward_ = new QPushButton(QStringLiteral("Forward"), this);
+    auto* index = new QPushButton(QStringLiteral("Index"), this);
+    for (QPushButton* b : {back_, forward_, index}) {
+      b->setFocusPolicy(Qt::NoFocus);
+      bar->addWidget(b);
+    }
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    text_ = new QTextBrowser(this);
+    text_->setOpenLinks(false);
+    text_->setObjectName("pmvxHelpText");
+    layout->addWidget(text_, 1);
+    connect(text_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { follow(url); });
+    connect(back_, &QPushButton::clicked, this, [this] { step(-1); });
+    connect(forward_, &QPushButton::clicked, this, [this] { step(+1); });
+    connect(index, &QPushButton::clicked, this,
+            [this] { WinPostMsg(hwndHelp_, HM_HELP_INDEX, MPVOID, MPVOID); });
+    resize(560, 480);
+    update_buttons();
+  }
+
+  // A page the help manager asked for: it joins the history after the page
+  // shown now, dropping what lay forward of it.
+  void show_page(ULONG idPage) {
+    if (pos_ >= 0 && history_[(size_t)pos_] == idPage) {
+      render(idPage);
+    } else {
+      history_.resize((size_t)(pos_ + 1));
+      history_.push_back(idPage);
+      pos_ = (int)history_.size() - 1;
+      render(idPage);
+    }
+    show();
+    raise();
+    activateWindow();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) {
+      hide();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
+ private:
+  void follow(const QUrl& url) {
+    if (url.scheme() != QStringLiteral("panel")) return;
+    bool ok = false;
+    ULONG id = url.path().toULong(&ok);
+    if (ok && id > 0 && id <= 0xffff)
+      WinPostMsg(hwndHelp_, HM_DISPLAY_HELP, MPFROMSHORT((USHORT)id), MPFROMSHORT(HM_RESOURCEID));
+  }
+
+  void step(int delta) {
+    int next = pos_ + delta;
+    if (next < 0 || next >= (int)history_.size()) return;
+    pos_ = next;
+    render(history_[(size_t)pos_]);
+  }
+
+  void render(ULONG idPage) {
+    CHAR szTitle[256] = "", szWindow[256] = "";
+    ULONG cch = PmvxHelpQueryPage(hwndHelp_, idPage, szTitle, sizeof szTitle, nullptr, 0);
+    std::string html(cch + 1, '\0');
+    PmvxHelpQueryPage(hwndHelp_, idPage, nullptr, 0, html.data(), (ULONG)html.size());
+    html.resize(cch);
+    text_->setHtml(QString::fromUtf8(html.data(), (qsizetype)html.size()));
+    PmvxHelpQueryTitle(hwndHelp_, szWindow, sizeof szWindow);
+    QString title = QString::fromUtf8(szWindow);
+    if (!title.isEmpty()) title += QStringLiteral(" Help - ");
+    setWindowTitle(title + QString::fromUtf8(szTitle));
+    update_buttons();
+  }
+
+  void update_buttons() {
+    back_->setEnabled(pos_ > 0);
+    forward_->setEnabled(pos_ >= 0 && pos_ + 1 < (int)history_.size());
+  }
+
+  HWND hwndHelp_;
+  QTextBrowser* text_ = nullptr;
+  QPushButton* back_ = nullptr;
+  QPushButton* forward_ = nullptr;
+  std::vector<ULONG> history_;
+  int pos_ = -1;
+};
+
+// The windows, touched on the GUI thread only.
+std::map<HWND, QPointer<HelpWindow>>& windows() {
+  static auto* m = new std::map<HWND, QPointer<HelpWindow>>;
+  return *m;
+}
+
+void on_gui(std::function<void()> fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  if (QThread::currentThread() == app->thread())
+    fn();
+  else
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void help_show(HWND hwndHelp, ULONG idPage) {
+  on_gui([hwndHelp, idPage] {
+    QPointer<HelpWindow>& w = windows()[hwndHelp];
+    if (!w) w = new HelpWindow(hwndHelp);
+    w->show_page(idPage);
+  });
+}
+
+void help_close(HWND hwndHelp) {
+  on_gui([hwndHelp] {
+    auto it = windows().find(hwndHelp);
+    if (it == windows().end()) return;
+    if (it->second) it->second->deleteLater();
+    windows().erase(it);
+  });
+}
+
+}  // namespace pmvx::qt

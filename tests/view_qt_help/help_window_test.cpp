@@ -1,0 +1,134 @@
+// The Qt view's help window: a panel the help manager shows appears with its
+// title and text; a link followed goes through the help instance and shows
+// its panel; Back and Forward walk the pages shown; destroying the instance
+// closes the window.  With PMVX_HELP_SCREENSHOT set to a file name, the
+// window as the screen shows it is saved there (run under Xvfb for the
+// picture in docs/screenshots).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+
+#include "pmvx/help.h"
+#include "resources/resources.h"
+#include "platform/view/qt/help_window.h"
+
+namespace {
+
+PMVXVIEW make_view() {
+  PMVXVIEW v{};
+  v.cb = sizeof v;
+  v.pszName = "qt-help-test";
+  v.pfnHelpShow = pmvx::qt::help_show;
+  v.pfnHelpClose = pmvx::qt::help_close;
+  return v;
+}
+const PMVXVIEW kView = make_view();
+
+class HelpWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test_view_qt_help";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+    PmvxSetView(&kView);
+    RegisterProgramResources();
+  }
+  void SetUp() override {
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    HELPINIT hi{};
+    hi.cb = sizeof hi;
+    hi.idHelpTable = 3;
+    hi.pszHelpWindowTitle = const_cast<PSZ>("PM Vexa");
+    std::string lib = std::string(PMVX_SOURCE_DIR) + "/resources/data/PMVX.HLP";
+    hi.pszHelpLibraryName = lib.data();
+    help_ = WinCreateHelpInstance(hab_, &hi);
+    ASSERT_TRUE(help_);
+  }
+  void TearDown() override {
+    if (help_) WinDestroyHelpInstance(help_);
+    pump();
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+  }
+
+  // Runs the platform's messages and Qt's events until both are quiet.
+  void pump() {
+    for (int i = 0; i < 50; ++i) {
+      QMSG q;
+      while (WinPeekMsg(hab_, &q, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &q);
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  static QWidget* window() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "pmvxHelpWindow" && w->isVisible()) return w;
+    return nullptr;
+  }
+  static QString text() {
+    QWidget* w = window();
+    auto* b = w ? w->findChild<QTextBrowser*>("pmvxHelpText") : nullptr;
+    return b ? b->toPlainText() : QString();
+  }
+  static void press(const char* label) {
+    for (QPushButton* b : window()->findChildren<QPushButton*>())
+      if (b->text() == label) b->click();
+  }
+
+  static QApplication* app_;
+  HAB hab_ = NULLHANDLE;
+  HMQ hmq_ = NULLHANDLE;
+  HWND help_ = NULLHANDLE;
+};
+QApplication* HelpWindowTest::app_ = nullptr;
+
+TEST_F(HelpWindowTest, ShowsPanelsFollowsLinksAndGoesBack) {
+  WinSendMsg(help_, HM_DISPLAY_HELP, MPFROMSHORT(110), MPFROMSHORT(HM_RESOURCEID));
+  pump();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - New");
+  EXPECT_TRUE(text().contains("Opens the New dialog")) << text().toStdString();
+
+  auto* browser = window()->findChild<QTextBrowser*>("pmvxHelpText");
+  emit browser->anchorClicked(QUrl("panel:800"));
+  pump();
+  EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - New dialog");
+
+  press("Back");
+  pump();
+  EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - New");
+  press("Forward");
+  pump();
+  EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - New dialog");
+
+  press("Index");
+  pump();
+  EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - Help index");
+  EXPECT_TRUE(text().contains("negative image"));
+
+  if (const char* shot = std::getenv("PMVX_HELP_SCREENSHOT")) {
+    WinSendMsg(help_, HM_DISPLAY_HELP, MPFROMSHORT(10), MPFROMSHORT(HM_RESOURCEID));
+    pump();
+    QWidget* w = window();
+    w->resize(640, 560);
+    pump();
+    QPixmap pm = w->screen()->grabWindow(w->winId());
+    EXPECT_TRUE(pm.save(shot, "PNG"));
+  }
+
+  WinDestroyHelpInstance(help_);
+  help_ = NULLHANDLE;
+  pump();
+  EXPECT_EQ(window(), nullptr);
+}
+
+}  // namespace
