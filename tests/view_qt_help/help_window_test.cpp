@@ -37,6 +37,11 @@ class HelpWindowTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "test_view_qt_help";
     static char* argv[] = {name, nullptr};
+    // Offscreen unless told otherwise (the screenshot runs on an X server),
+    // with a private runtime folder.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static char runtime[] = "/tmp/pmvx-qthelp-XXXXXX";
+    if (!std::getenv("XDG_RUNTIME_DIR") && mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
     app_ = new QApplication(argc, argv);
     PmvxSetView(&kView);
     RegisterProgramResources();

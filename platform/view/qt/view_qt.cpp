@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "pmvx/dos.h"
+#include "view/qt/help_window.h"
 #include "view/qt/qtview.h"
 #include "view/qt/view_qt.h"
 
@@ -215,6 +216,9 @@ const PMVXVIEW kView = {
     on_is_gui_thread,
     on_wait,
     on_wake,
+    nullptr,      // pfnFontDialog
+    help_show,    // pfnHelpShow: help_window.cpp
+    help_close,   // pfnHelpClose
 };
 
 void note_screen() {
