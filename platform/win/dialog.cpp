@@ -309,8 +309,10 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     q = find_window_locked(hwndDlg)->queue;
   }
   WinShowWindow(hwndDlg, FALSE);
-  // Wake the modal loop, which may be waiting for its next message.
-  if (q) post_to_queue(q, NULLHANDLE, WM_NULL, nullptr, nullptr);
+  // A dismissal from another thread wakes the modal loop, which may be
+  // waiting for its next message; on the dialog's own thread the loop looks
+  // again after the message that dismissed it.
+  if (q && q->tid != current_tid()) post_to_queue(q, NULLHANDLE, WM_NULL, nullptr, nullptr);
   return TRUE;
 }
 

@@ -323,3 +323,30 @@ TEST_F(HeadlessTest, FontDialogTakesTheQueuedFontOrIsCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessTest, WithoutADefaultButtonEscapeEndsIt_ModelessIsLeftAlone) {
+  static const DLGITEMDEF items[] = {
+      {WC_BUTTON, 1, "~OK", WS_VISIBLE | BS_PUSHBUTTON, 6, 6, 50, 12, nullptr},
+      {WC_BUTTON, 30, "~Stop", WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 62, 6, 50, 12, nullptr},
+  };
+  static const DLGTEMPLATEDEF visible = {3000, "PM Vexa", FCF_TITLEBAR, WS_VISIBLE, 0, 0, 300, 50, items, 2};
+  static const DLGTEMPLATEDEF plain = {4703, "PM Vexa", FCF_TITLEBAR, 0, 0, 0, 300, 50, items, 1};
+  // No default button: Esc, which the default dialog procedure ends with DID_CANCEL.
+  HWND dlg = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, &plain, nullptr);
+  ASSERT_NE(dlg, NULLHANDLE);
+  EXPECT_EQ(WinProcessDlg(dlg), (ULONG)DID_CANCEL);
+  WinDestroyWindow(dlg);
+  // A modeless dialog (a progress window) is shown and nothing presses its
+  // default Stop button.
+  HWND progress = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, &visible, nullptr);
+  ASSERT_NE(progress, NULLHANDLE);
+  EXPECT_EQ(PmvxAutoFindDialog(3000), progress);
+  QMSG q;
+  while (WinPeekMsg(hab_, &q, NULLHANDLE, 0, 0, PM_REMOVE)) EXPECT_EQ(q.msg, (ULONG)WM_PAINT);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_ANSWERED, 3000), 0u);
+  WinDestroyWindow(progress);
+}
+
+}  // namespace
