@@ -145,6 +145,7 @@ bool run_program(const std::vector<std::string>& args, double* pSeconds, long* p
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
@@ -174,8 +175,11 @@ struct Result {
 
 Result run_montage(const std::vector<std::string>& files, USHORT usColumns, const fs::path& work) {
   Result r;
-  std::vector<std::string> args = {"montage", "-label", "%f", "-geometry", "145x145+8+8",
-                                   "-tile", std::to_string(usColumns) + "x"};
+  // The size hint lets libjpeg decode each photo reduced, as our own
+  // decoder does at the lower thumbnail quality; without it montage holds
+  // every photo at full size and runs out of its pixel cache.
+  std::vector<std::string> args = {"montage", "-define", "jpeg:size=290x290", "-label", "%f", "-geometry",
+                                   "145x145+8+8", "-tile", std::to_string(usColumns) + "x"};
   args.insert(args.end(), files.begin(), files.end());
   args.push_back((work / "montage.bmp").string());
   r.fRan = run_program(args, &r.seconds, &r.lPeakKiB);
@@ -201,7 +205,7 @@ Result run_vips(const std::vector<std::string>& files, USHORT usColumns, const f
 
 void print_ratio(const char* pszName, const Result& r, double ourSeconds, long lOurPeakKiB) {
   if (!r.fRan) {
-    printf("%-28s did not run (not installed?)\n", pszName);
+    printf("%-28s failed or is not installed\n", pszName);
     return;
   }
   printf("%-28s %8.3f s  %8ld KiB peak   time ours/theirs %.2f  memory ours/theirs %.2f\n", pszName, r.seconds,
