@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -134,6 +137,42 @@ TEST_F(HelpWindowTest, ShowsPanelsFollowsLinksAndGoesBack) {
   help_ = NULLHANDLE;
   pump();
   EXPECT_EQ(window(), nullptr);
+}
+
+const MENUITEMDEF kMenu[] = {
+    {0, 400, "~File", MIS_TEXT | MIS_SUBMENU, 0, 0},
+    {1, 445, "E~xit", MIS_TEXT, 0, 0},
+};
+const MENURESOURCE kMenus[] = {{9902, kMenu, 2}};
+
+MRESULT EXPENTRY client_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(HelpWindowTest, F1OnAHighlightedMenuItemShowsItsPanel) {
+  WinSetMenuResources(kMenus, 1);
+  WinRegisterClass(hab_, "PMVXQtHelpClient", client_proc, 0, 0);
+  ULONG fl = FCF_TITLEBAR | FCF_MENU;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "PMVXQtHelpClient", "", 0, NULLHANDLE, 9902, &client);
+  ASSERT_TRUE(frame);
+  WinSetWindowUShort(frame, QWS_ID, 1);  // the main frame's id in help table 3
+  ASSERT_TRUE(WinAssociateHelpInstance(help_, frame));
+
+  // A menu bar as the view builds it: each action knows its item.
+  QMenuBar bar;
+  QMenu* file = bar.addMenu("File");
+  QAction* exit = file->addAction("Exit");
+  exit->setProperty(pmvx::qt::kHelpItemProperty, 445u);
+  pmvx::qt::watch_help_key(file, WinWindowFromID(frame, FID_MENU));
+  file->setActiveAction(exit);
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(file, &f1);
+  EXPECT_TRUE(f1.isAccepted());
+  pump();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - Exit");
+  WinDestroyWindow(frame);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "gpi/surface.h"
 #include "pmvx/gpi.h"
+#include "view/qt/help_window.h"
 #include "view/qt/view_qt.h"
 
 namespace pmvx::qt {
@@ -197,7 +198,10 @@ class BitmapItem : public QLabel {
 
 class MenuBarWidget : public QMenuBar {
  public:
-  MenuBarWidget(HWND hwnd, QWidget* parent) : QMenuBar(parent), hwnd_(hwnd) { setNativeMenuBar(false); }
+  MenuBarWidget(HWND hwnd, QWidget* parent) : QMenuBar(parent), hwnd_(hwnd) {
+    setNativeMenuBar(false);
+    watch_help_key(this, hwnd);  // F1 on a highlighted item: help_window.cpp
+  }
 
   void sync() {
     std::vector<MenuEntry> entries;
@@ -223,6 +227,7 @@ class MenuBarWidget : public QMenuBar {
       QMenu* parent = e.depth > 0 && size_t(e.depth) <= stack.size() ? stack[size_t(e.depth) - 1] : nullptr;
       if (e.item.hwndSubMenu) {
         QMenu* m = parent ? parent->addMenu(QString()) : addMenu(QString());
+        watch_help_key(m, hwnd_);
         HWND sub = e.item.hwndSubMenu;
         USHORT id = USHORT(e.item.id);
         QObject::connect(m, &QMenu::aboutToShow, m, [this, sub, id] {
@@ -249,6 +254,7 @@ class MenuBarWidget : public QMenuBar {
         PMVXMENUITEM it = e.item;
         QObject::connect(a, &QAction::triggered, a, [this, it] { choose(it); });
       }
+      if (a) a->setProperty(kHelpItemProperty, (uint)e.item.id);
       actions_.push_back(a);
     }
   }

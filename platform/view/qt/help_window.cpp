@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -128,6 +130,27 @@ std::map<HWND, QPointer<HelpWindow>>& windows() {
   return *m;
 }
 
+// Watches menus for F1: the highlighted action's item gets its help, and
+// the open menus close as they do when an item is chosen.
+class HelpKeyFilter : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_F1 || (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+      return false;
+    QAction* a = nullptr;
+    if (auto* m = qobject_cast<QMenu*>(o)) a = m->activeAction();
+    if (auto* b = qobject_cast<QMenuBar*>(o)) a = b->activeAction();
+    QVariant id = a ? a->property(kHelpItemProperty) : QVariant();
+    if (!id.isValid()) return false;
+    HWND hwndMenu = (HWND)o->property("pmvxMenuWindow").toULongLong();
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    PmvxHelpForMenuItem(hwndMenu, (USHORT)id.toUInt());
+    return true;
+  }
+};
+
 void on_gui(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
@@ -138,6 +161,12 @@ void on_gui(std::function<void()> fn) {
 }
 
 }  // namespace
+
+void watch_help_key(QWidget* menu, HWND hwndMenu) {
+  static HelpKeyFilter* filter = new HelpKeyFilter;
+  menu->setProperty("pmvxMenuWindow", (qulonglong)hwndMenu);
+  menu->installEventFilter(filter);
+}
 
 void help_show(HWND hwndHelp, ULONG idPage) {
   on_gui([hwndHelp, idPage] {

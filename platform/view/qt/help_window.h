@@ -8,7 +8,16 @@
 
 #include "pmvx/view.h"
 
+class QWidget;
+
 namespace pmvx::qt {
+
+// F1 on a highlighted item of a menu bar or one of its menus asks for the
+// item's help (PmvxHelpForMenuItem).  The menu widget is watched for the key;
+// each of its actions carries its item id in the property kHelpItemProperty.
+// hwndMenu is the platform's menu window (any menu of the frame will do).
+constexpr const char* kHelpItemProperty = "pmvxMenuItem";
+void watch_help_key(QWidget* menu, HWND hwndMenu);
 
 // The view table's pfnHelpShow and pfnHelpClose.  Callable from any thread:
 // the widget work is queued for the GUI thread.
