@@ -458,7 +458,8 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id) {
     return NULLHANDLE;
   }
   HWND h = child_from_id_locked(*p, id);
-  if (!h) fail(PMERR_INVALID_PARAMETER, "No child window has that id.");
+  // Asking for a child that may not be there is common; it is only a warning.
+  if (!h) set_thread_error(MAKEERRORID(SEVERITY_WARNING, PMERR_INVALID_PARAMETER), "No child window has that id.");
   return h;
 }
 

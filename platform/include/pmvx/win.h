@@ -2,7 +2,9 @@
 // window classes and procedures, posted and sent messages, timers, dialogs,
 // controls, menus, scroll bars, string resources and per-thread error
 // information.  Implemented in platform/win; what the user sees of a window is
-// drawn by a view (platform/view).
+// drawn by a view (pmvx/view.h); tests drive it through pmvx/automation.h.
+// Resources (strings, dialog templates, menus, accelerator tables, pointers)
+// are C++ data handed over with the WinSet...Resources calls.
 #pragma once
 
 #include "pmvx/gpi.h"  // FATTRS of the font dialog, DT_* styles of static texts
@@ -173,9 +175,10 @@ LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
 #define HM_INFORM (HM_MSG_BASE + 0x0014)
 #define HM_DISPLAY_HELP_FOR_HELP HM_REPLACE_HELP_FOR_HELP
 
-// The rest of the window services (windows and classes, frames, dialogs,
-// controls, menus, scroll bars, timers, pointers, message boxes) is declared
-// below by platform/win as it is built.
+// The rest of the window services follows: windows and classes, positions,
+// timers, frames, menus, scroll bars, keys and accelerators, pointers, the
+// switch list, message boxes, dialogs and their controls, focus, the
+// clipboard, and the standard file and font dialogs.
 
 // --- windows and classes (the signatures others already call) -------------------
 #define CS_SIZEREDRAW 0x00000004L
