@@ -49,6 +49,11 @@ class HelpWindowTest : public ::testing::Test {
     PmvxSetView(&kView);
     RegisterProgramResources();
   }
+  static void TearDownTestSuite() {
+    PmvxSetView(nullptr);
+    delete app_;
+    app_ = nullptr;
+  }
   void SetUp() override {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
