@@ -30,6 +30,9 @@ namespace {
 typedef struct _JPEGERRMGR {
   struct jpeg_error_mgr pub;  // must come first: the library sees only this part
   jmp_buf jmpTarget;
+  void (*pfnStdEmit)(j_common_ptr pcinfo, int msg_level);  // the standard emit_message
+  BOOL fInputEnded;          // the file ended before the image data did
+  JDIMENSION ulEndedMCURow;  // the iMCU row being read then
 } JPEGERRMGR;
 
 // Everything one call acquires, so that every exit can release it.
@@ -69,6 +72,17 @@ const BYTE abFixedMap[16][3] = {
 void jpeg_output_message(j_common_ptr pcinfo) {
   char szMessage[JMSG_LENGTH_MAX];
   (*pcinfo->err->format_message)(pcinfo, szMessage);
+}
+
+// Notes where the file ended early (the library then warns and goes on with
+// no data) before the standard handling of the message.
+void jpeg_emit_message(j_common_ptr pcinfo, int msg_level) {
+  JPEGERRMGR* perr = reinterpret_cast<JPEGERRMGR*>(pcinfo->err);
+  if (msg_level < 0 && pcinfo->err->msg_code == JWRN_JPEG_EOF && pcinfo->is_decompressor && !perr->fInputEnded) {
+    perr->fInputEnded = TRUE;
+    perr->ulEndedMCURow = reinterpret_cast<j_decompress_ptr>(pcinfo)->input_iMCU_row;
+  }
+  (*perr->pfnStdEmit)(pcinfo, msg_level);
 }
 
 void jpeg_error_exit(j_common_ptr pcinfo) {
@@ -240,16 +254,65 @@ USHORT prepare_bitmap(JPEGLOAD* pload) {
   return JPEG_OK;
 }
 
+// A file that ends inside its image data leaves the library to make the
+// remaining rows from no data: in a file of one scan every block after the
+// end has no coefficients, so from two iMCU rows below the row where the file
+// ended (one for the block rows that still held data, one for upsampling
+// that blends with them) every row comes out alike.  Returns the first output
+// row from which the rows are copied from the one above instead of being
+// made by the library, or the image's height when every row is made.  A file
+// of several scans (progressive) is read whole before the first row, so the
+// end says nothing about rows there.
+JDIMENSION first_repeated_row(JPEGLOAD* pload) {
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  if (!pload->jerr.fInputEnded || jpeg_has_multiple_scans(pcinfo)) return pcinfo->output_height;
+  unsigned long long ullRow =
+      ((unsigned long long)pload->jerr.ulEndedMCURow + 3) * (unsigned long long)(pcinfo->max_v_samp_factor * DCTSIZE);
+  return ullRow < pcinfo->output_height ? (JDIMENSION)ullRow : pcinfo->output_height;
+}
+
+// Sets every bitmap row from scan line lScan down to 0 to the row held first
+// in the row buffer (the last one read), a band at a time.
+USHORT repeat_last_row(JPEGLOAD* pload, LONG lScan) {
+  ULONG cBand = DECODER_MAX_BAND_BYTES / pload->cbStride;
+  if (cBand < 1) cBand = 1;
+  if (cBand > (ULONG)lScan) cBand = (ULONG)lScan;
+  PBYTE pbBand = static_cast<PBYTE>(malloc((size_t)cBand * pload->cbStride));
+  if (!pbBand) return JPEG_ERR_ROW_MEMORY;
+  for (ULONG i = 0; i < cBand; ++i) memcpy(pbBand + (size_t)i * pload->cbStride, pload->pbRows, pload->cbStride);
+  USHORT usStatus = JPEG_OK;
+  while (lScan > 0) {
+    if (StopRequested(pload->hab, pload->hwndObject)) {
+      usStatus = JPEG_STOP;
+      break;
+    }
+    LONG cRows = lScan < (LONG)cBand ? lScan : (LONG)cBand;
+    lScan -= cRows;
+    if (GpiSetBitmapBits(pload->piis->hps, lScan, cRows, pbBand, pload->pbmi) != cRows) {
+      usStatus = JPEG_ERR_SET_BITS;
+      break;
+    }
+  }
+  free(pbBand);
+  return usStatus;
+}
+
 // Reads the image in batches of rec_outbuf_height rows and stores each batch
 // with one GpiSetBitmapBits call.  Bitmap scan lines count from the bottom, so
-// the buffer holds the last row read first.
-USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples) {
+// the buffer holds the last row read first.  *pfAllRead tells whether the
+// library made every row.
+USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples, BOOL* pfAllRead) {
   j_decompress_ptr pcinfo = &pload->cinfo;
   const ULONG cy = pcinfo->output_height;
   const size_t cbRow = (size_t)pcinfo->output_width * (size_t)pcinfo->output_components;
   const BOOL fRGB = pcinfo->output_components == 3;
+  *pfAllRead = TRUE;
   while (pcinfo->output_scanline < pcinfo->output_height) {
     if (StopRequested(pload->hab, pload->hwndObject)) return JPEG_STOP;
+    if (pcinfo->output_scanline > 0 && pcinfo->output_scanline >= first_repeated_row(pload)) {
+      *pfAllRead = FALSE;
+      return repeat_last_row(pload, (LONG)(cy - pcinfo->output_scanline));
+    }
     JDIMENSION cRead = jpeg_read_scanlines(pcinfo, ppSamples, (JDIMENSION)pcinfo->rec_outbuf_height);
     // A stdio source never suspends; no progress would loop for ever.
     if (cRead == 0) return JPEG_ERR_DATA;
@@ -298,7 +361,8 @@ USHORT decode_with_library(JPEGLOAD* pload) {
       (*pcinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(pcinfo), JPOOL_IMAGE,
                                    pcinfo->output_width * (JDIMENSION)pcinfo->output_components,
                                    (JDIMENSION)pcinfo->rec_outbuf_height);
-  usStatus = copy_scanlines(pload, ppSamples);
+  BOOL fAllRead;
+  usStatus = copy_scanlines(pload, ppSamples, &fAllRead);
   if (usStatus) return usStatus;
 
   free(pload->pbRows);
@@ -310,7 +374,9 @@ USHORT decode_with_library(JPEGLOAD* pload) {
   int cBits = pcinfo->num_components * pcinfo->data_precision;
   pload->cBitCount = (USHORT)cBits;
   pload->ulColors = cBits < 32 ? 1UL << cBits : 0;
-  jpeg_finish_decompress(pcinfo);
+  // Rows the library did not make leave it short of its end; destroying the
+  // object (in release_load) is all it needs then.
+  if (fAllRead) jpeg_finish_decompress(pcinfo);
   return JPEG_OK;
 }
 
@@ -353,6 +419,8 @@ USHORT LoadJPEGFile(HWND hwndObject, PIMAGEINFO piis) {
   load.cinfo.err = jpeg_std_error(&load.jerr.pub);
   load.jerr.pub.error_exit = jpeg_error_exit;
   load.jerr.pub.output_message = jpeg_output_message;
+  load.jerr.pfnStdEmit = load.jerr.pub.emit_message;
+  load.jerr.pub.emit_message = jpeg_emit_message;
 
   USHORT usStatus = decode_with_library(&load);
   release_load(&load);

@@ -102,6 +102,13 @@ claim_size progressive.jpg '\xff\xc2' huge_progressive.jpg '\xff\xdc' '\xff\xdc'
 claim_size ycc420.jpg '\xff\xc0' bad_too_big.jpg '\xff\xff' '\xff\xff'
 claim_size ycc420.jpg '\xff\xc0' bad_zero_width.jpg '\x00\x17' '\x00\x00'
 
+# A frame header claiming 400 rows over the data of 23, cut in its scan data
+# as cut_in_data.jpg is: the library makes the rows after the end from no
+# data, which the decoder repeats instead of having them made.
+claim_size ycc420.jpg '\xff\xc0' cut_tall.jpg '\x01\x90' '\x00\x21'
+head -c $(((sos + size) / 2)) "$out/cut_tall.jpg" >"$tmp/cut_tall.jpg"
+mv "$tmp/cut_tall.jpg" "$out/cut_tall.jpg"
+
 # Expected pixels, as binary PPM.
 expect() {  # FILE MODE DJPEG-OPTIONS...
   local f=$1 mode=$2
@@ -113,7 +120,7 @@ expect() {  # FILE MODE DJPEG-OPTIONS...
   convert "$tmp/out.pnm" -depth 8 "ppm:$out/expected/$f.$mode.ppm"
 }
 expect gray tc -dct int
-for f in ycc444 ycc420 ycc422_magick restart progressive arith rgb_adobe no_jfif adobe_arith cut_in_data; do
+for f in ycc444 ycc420 ycc422_magick restart progressive arith rgb_adobe no_jfif adobe_arith cut_in_data cut_tall; do
   expect "$f" tc -dct int
   expect "$f" 8hq -colors 256 -dct int -dither fs
   expect "$f" 8lq -colors 256 -onepass -dither none -dct fast -nosmooth

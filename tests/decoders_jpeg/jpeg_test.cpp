@@ -5,6 +5,7 @@
 // input and of a stop request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -226,6 +227,37 @@ TEST(JpegDecoder, BadInputGivesItsStatus) {
     EXPECT_EQ(img.usStatus, f.usStatus);
     EXPECT_EQ(img.fHadBitmap, f.fHadBitmap);
     EXPECT_EQ(live_objects(), before);
+  }
+}
+
+// A file claiming 400 rows of 33 pels whose data ends inside its first 16
+// (one iMCU row of this 2 x 2 subsampled file): the rows from two iMCU rows
+// below that one, which the library would make from no data, are copied from
+// the last row it made.  Where no dithering varies them from row to row, that
+// is exactly the library's fill, as djpeg gives it.
+TEST(JpegDecoder, RowsAfterAnEarlyEndOfTheFileRepeatTheLibrarysFill) {
+  const ULONG cx = 33, cy = 400, ulFirstCopied = 48;
+  for (const auto& m : kModes) {
+    SCOPED_TRACE(m.pszName);
+    DecodedImage img = decode("cut_tall.jpg", m.usDisplayBitCount, m.fHighQuality);
+    ASSERT_EQ(img.usStatus, JPEG_OK);
+    ASSERT_EQ(img.iis.cx, cx);
+    ASSERT_EQ(img.iis.cy, cy);
+    ASSERT_EQ(img.rgb.size(), (size_t)cx * cy * 3);
+    const std::string expected = kDir + "expected/cut_tall." + m.pszName + ".ppm";
+    if (!m.fHighQuality) {
+      EXPECT_EQ(compare_pixels(img, expected), "");
+      continue;
+    }
+    ULONG cxWant = 0, cyWant = 0;
+    std::vector<BYTE> want;
+    ASSERT_TRUE(ReadPPM(expected, &cxWant, &cyWant, &want));
+    const size_t cbRow = (size_t)cx * 3;
+    EXPECT_TRUE(std::equal(img.rgb.begin(), img.rgb.begin() + ulFirstCopied * cbRow, want.begin()));
+    for (ULONG y = ulFirstCopied; y < cy; ++y)
+      ASSERT_TRUE(std::equal(img.rgb.begin() + y * cbRow, img.rgb.begin() + (y + 1) * cbRow,
+                             img.rgb.begin() + (ulFirstCopied - 1) * cbRow))
+          << "row " << y;
   }
 }
 
