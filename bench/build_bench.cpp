@@ -7,7 +7,8 @@
 // (vipsthumbnail, then vips arrayjoin) and prints their times and peaks as
 // ratios to ours.  bench/run_build_bench.sh makes the folder and runs it.
 //
-//   bench_build_bench FOLDER [COLUMNS]
+//   bench_build_bench FOLDER [COLUMNS [PPMFILE]]
+// With PPMFILE the built slide group is also written there, to look at.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "decoders/decode_host.h"
 #include "app/workthread.h"
 #include "pmvx/automation.h"
 #include "resources/resources.h"
@@ -101,8 +103,20 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+void write_ppm(const char* pszFile, HPS hps, HBITMAP hbm) {
+  ULONG cx = 0, cy = 0;
+  PBYTE pb = QueryBitmapRGB(hps, hbm, &cx, &cy);
+  FILE* pf = pb ? fopen(pszFile, "wb") : nullptr;
+  if (pf) {
+    fprintf(pf, "P6\n%lu %lu\n255\n", (unsigned long)cx, (unsigned long)cy);
+    fwrite(pb, 3, (size_t)cx * cy, pf);
+    fclose(pf);
+  }
+  free(pb);
+}
+
 // Our build; FALSE when it could not run.  *pcFiles gets the files built.
-BOOL run_our_build(const char* pszFolder, USHORT usColumns, double* pSeconds, ULONG* pcFiles) {
+BOOL run_our_build(const char* pszFolder, USHORT usColumns, const char* pszPPM, double* pSeconds, ULONG* pcFiles) {
   PmvxHeadlessInstall();
   RegisterProgramResources();
   g_host.hab = WinInitialize(0);
@@ -125,6 +139,7 @@ BOOL run_our_build(const char* pszFolder, USHORT usColumns, double* pSeconds, UL
   *pcFiles = g_host.d.cSlidesDone;
   if (!fOk) fprintf(stderr, "build_bench: the build did not run (list result %u)\n", usResult);
 
+  if (fOk && pszPPM) write_ppm(pszPPM, g_host.d.hpsSave, g_host.d.hbmSave);
   WinPostMsg(g_host.d.hwndObject, WM_QUIT, MPVOID, MPVOID);
   DosWaitThread(&tid, DCWW_WAIT);
   FreeFileList(&ppszFileList);
@@ -216,7 +231,7 @@ void print_ratio(const char* pszName, const Result& r, double ourSeconds, long l
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: %s FOLDER [COLUMNS]\n", argv[0]);
+    fprintf(stderr, "usage: %s FOLDER [COLUMNS [PPMFILE]]\n", argv[0]);
     return 2;
   }
   const char* pszFolder = argv[1];
@@ -229,7 +244,7 @@ int main(int argc, char** argv) {
   }
   double ourSeconds = 0;
   ULONG cFiles = 0;
-  if (!run_our_build(pszFolder, usColumns, &ourSeconds, &cFiles)) return 1;
+  if (!run_our_build(pszFolder, usColumns, argc > 3 ? argv[3] : nullptr, &ourSeconds, &cFiles)) return 1;
   struct rusage ru {};
   getrusage(RUSAGE_SELF, &ru);
   long lOurPeakKiB = ru.ru_maxrss;
@@ -240,7 +255,7 @@ int main(int argc, char** argv) {
   Result vips = run_vips(files, usColumns, work);
   fs::remove_all(work);
 
-  printf("slide group build of %lu JPEG files in %u columns\n", (unsigned long)cFiles, usColumns);
+  printf("slide group build of %lu image files in %u columns\n", (unsigned long)cFiles, usColumns);
   printf("%-28s %8.3f s  %8ld KiB peak   %.1f images/s\n", "PM Vexa (headless)", ourSeconds, lOurPeakKiB,
          cFiles / ourSeconds);
   print_ratio("ImageMagick montage", montage, ourSeconds, lOurPeakKiB);
