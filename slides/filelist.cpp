@@ -5,6 +5,8 @@
 // Linux names.
 #include "slides/filelist.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -76,14 +78,21 @@ void drop_text_before_drive(std::string& line) {
 }
 
 // Reads one whole line without its line feed; false at the end of the file.
-bool read_line(FILE* pf, std::string& line) {
+// A line longer than any path is read to its end but not kept (*pfTooLong).
+bool read_line(FILE* pf, std::string& line, bool* pfTooLong) {
   line.clear();
+  *pfTooLong = false;
+  bool fAny = false;
   int ch;
   while ((ch = fgetc(pf)) != EOF) {
+    fAny = true;
     if (ch == '\n') return true;
-    line.push_back((char)ch);
+    if (line.size() < CCHMAXPATHNAME)
+      line.push_back((char)ch);
+    else
+      *pfTooLong = true;
   }
-  return !line.empty();
+  return fAny;
 }
 
 // The names of a list file into the list.  When the slots are full and
@@ -92,7 +101,10 @@ bool read_line(FILE* pf, std::string& line) {
 USHORT read_list_lines(FILE* pf, BOOL fAllFiles, char** ppszFiles) {
   std::string line;
   USHORT cNames = 0;
-  while (read_line(pf, line)) {
+  bool fTooLong = false;
+  while (read_line(pf, line, &fTooLong)) {
+    // A line that cannot be a path names no file: it drops out.
+    if (fTooLong) continue;
     size_t cr = line.rfind('\r');
     if (cr != std::string::npos) line.erase(cr);
     drop_text_before_drive(line);
@@ -171,8 +183,15 @@ USHORT ReadListFile(PCSZ pszPath, PCSZ pszGroupPattern, BOOL fAllFiles, char** p
       ppszFiles[0] = copy_name(pszPath);
       if (!ppszFiles[0]) return LISTFILE_NO_MEMORY;
     } else {
+      // Only a regular file is read as a list: a device or a pipe could
+      // deliver lines without end.
       FILE* pf = fopen(pszPath, "r");
       if (!pf) return LISTFILE_OPEN_ERROR;
+      struct stat st;
+      if (fstat(fileno(pf), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fclose(pf);
+        return LISTFILE_OPEN_ERROR;
+      }
       USHORT usResult = read_list_lines(pf, fAllFiles, ppszFiles);
       fclose(pf);
       if (usResult != LISTFILE_OK) return usResult;

@@ -149,7 +149,10 @@ TEST_F(FileListTest, ListFileLines) {
       {"colon in a Linux name", "/pics/a:b.gif\nsee C:/x.gif\n/mnt/c:/y.gif\n", FALSE,
        {"/pics/a:b.gif", "C:/x.gif", "/mnt/c:/y.gif"}},
       {"drive form after text", "look at c:\\pics\\x.jpg\n:\\a.gif\n", TRUE, {"c:\\pics\\x.jpg", ":\\a.gif"}},
-      {"long line whole", std::string(5000, 'a') + ".gif\n", FALSE, {std::string(5000, 'a') + ".gif"}},
+      {"long names whole", std::string(4000, 'a') + ".gif\n", FALSE, {std::string(4000, 'a') + ".gif"}},
+      {"a line longer than any path drops out", "a.gif\n" + std::string(5000, 'a') + ".gif\nb.gif\n", TRUE,
+       {"a.gif", "b.gif"}},
+      {"empty last line kept", "a.gif\n\n", TRUE, {"a.gif", ""}},
   };
   for (const Case& c : cases) {
     fs::path p = write("list.lst", c.text);
@@ -180,6 +183,7 @@ TEST_F(FileListTest, ResultCodes) {
       {empty.string(), FALSE, LISTFILE_NO_NAMES, 0},
       {empty.string(), TRUE, LISTFILE_OK, 3},
       {locked.string(), FALSE, fRoot ? (USHORT)LISTFILE_OK : (USHORT)LISTFILE_OPEN_ERROR, fRoot ? 1u : 0u},
+      {"/dev/zero", TRUE, LISTFILE_OPEN_ERROR, 0},  // a device is no list
   };
   for (const Case& c : cases) {
     FreeFileList(&list_);
