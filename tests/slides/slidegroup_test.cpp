@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/workthread.h"
+#include "platform/gpi/diagnostics.h"
 #include "pmvx/automation.h"
 #include "pmvx/dos.h"
 #include "slide_fixture.h"
@@ -345,6 +346,48 @@ TEST(OpenSlideGroup, EmptyGroupAndLoadRequest) {
   if (hwndLoading) WinDestroyWindow(hwndLoading);
   hwndLoading = NULLHANDLE;
   FreeFileList(&ppszFileList);
+}
+
+}  // namespace
+
+
+namespace {
+
+// On a palette display the new slide group bitmap has the display's bits
+// and, with palette management in the main window, the window gets a fresh
+// copy of the system palette.
+TEST(CreateSlideGroup, DisplayBitsAndWindowPalette) {
+  struct Case {
+    USHORT cDisplayBits;
+    BOOL fPaletteMgr;
+    bool fWantPalette;
+  } cases[] = {{8, TRUE, true}, {8, FALSE, false}, {24, TRUE, false}};
+  for (const Case& t : cases) {
+    gpi_override_display_bits(t.cDisplayBits);
+    SlideCanvas c;
+    c.d.hdcWindow = DevOpenDC(c.hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+    SIZEL sizl = {100, 100};
+    c.d.hpsWindow = GpiCreatePS(c.hab, c.d.hdcWindow, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    c.d.usDisplayBitCount = t.cDisplayBits;
+    c.d.fMainWindowPaletteMgr = t.fPaletteMgr;
+    char** ppsz = make_list(numbered(3));
+    CreateSlideGroup(c.hab, NULLHANDLE, ppsz, &c.d);
+    BITMAPINFOHEADER2 bmih{};
+    bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+    ASSERT_TRUE(GpiQueryBitmapInfoHeader(c.d.hbmSave, &bmih));
+    EXPECT_EQ(bmih.cBitCount, t.cDisplayBits);
+    EXPECT_EQ(c.d.hpal != NULLHANDLE, t.fWantPalette) << t.cDisplayBits << " bits";
+    EXPECT_EQ(c.Pel(10, 10), "FFFFFF");
+    if (c.d.hpal) {
+      GpiSelectPalette(c.d.hpsWindow, NULLHANDLE);
+      GpiDeletePalette(c.d.hpal);
+    }
+    GpiAssociate(c.d.hpsWindow, NULLHANDLE);
+    GpiDestroyPS(c.d.hpsWindow);
+    DevCloseDC(c.d.hdcWindow);
+    FreeFileList(&ppsz);
+  }
+  gpi_override_display_bits(0);
 }
 
 }  // namespace
