@@ -9,7 +9,9 @@
 // The writer goes through output/outfile.h, so a failed or stopped save
 // leaves an existing file as it was.  A bitmap whose pixel data would end
 // past what 24 bits can address is refused (status 11) before the file is
-// put in place: its trailer could not be found again.  The reader uses the
+// put in place: its trailer could not be found again.  So is a list with a
+// name that holds a line feed (status 12), which would read back as two
+// names and move every later name onto the wrong slide.  The reader uses the
 // BMP decoder's colour-table reader, header normaliser and row loaders.
 #include "output/slidefile.h"
 
