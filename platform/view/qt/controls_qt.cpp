@@ -6,6 +6,7 @@
 // into it.  Every user action is posted to the platform as the message a
 // person's action makes.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -389,6 +390,17 @@ void sync_static(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
     l->setText((info.flStyle & DT_MNEMONIC) ? plain_text(text.toUtf8().constData()) : text);
     l->setAlignment(alignment_of(info.flStyle));
     l->setWordWrap((info.flStyle & DT_WORDBREAK) != 0);
+    // A one-line text in a box three lines tall or more is a heading: its
+    // type fills about half the box (a product title on a logo).
+    QFont f = l->parentWidget() ? l->parentWidget()->font() : l->font();
+    int line = QFontMetrics(f).height();
+    if (!(info.flStyle & DT_WORDBREAK) && info.cy >= 3 * line && !text.contains(QLatin1Char('\n'))) {
+      f.setPixelSize(std::max(int(info.cy) / 2, f.pixelSize()));
+      f.setBold(true);
+      while (f.pixelSize() > line && QFontMetrics(f).horizontalAdvance(l->text()) > int(info.cx))
+        f.setPixelSize(f.pixelSize() - 1);
+    }
+    l->setFont(f);
   } else if (auto* g = qobject_cast<QGroupBox*>(item.widget.data())) {
     g->setTitle(plain_text(text.toUtf8().constData()));
   }

@@ -57,8 +57,9 @@ TopWindow::TopWindow(HWND hwnd, ULONG kind)
   setAttribute(Qt::WA_DeleteOnClose, false);
   if (kind == PMVX_KIND_DIALOG) {
     setFont(dialog_font());
-    // The dialog's template fixes its size.
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // The dialog's template fixes its size: a title and Close, no more.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
   }
 }
 
@@ -95,7 +96,12 @@ void TopWindow::reconcile(ULONG fl) {
     setWindowTitle(plain_text(title));
   }
   border_ = border_of(info.flStyle);
-  title_ = (has_child_id(hwnd_, FID_TITLEBAR) || has_child_id(hwnd_, FID_SYSMENU)) ? PMVX_CY_TITLEBAR : 0;
+  // A frame lays its menu out below the title band the desktop draws.  A
+  // dialog's template lays its controls out over the whole dialog, so the
+  // desktop's title goes above it instead of hiding its top line.
+  title_ = kind_ == PMVX_KIND_FRAME && (has_child_id(hwnd_, FID_TITLEBAR) || has_child_id(hwnd_, FID_SYSMENU))
+               ? PMVX_CY_TITLEBAR
+               : 0;
   frame_cy_ = info.cy;
   apply_geometry(info);
   std::vector<HWND> seen;
