@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +179,41 @@ TEST_F(HelpWindowTest, F1OnAHighlightedMenuItemShowsItsPanel) {
   pump();
   ASSERT_NE(window(), nullptr);
   EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - Exit");
+  WinDestroyWindow(frame);
+}
+
+MRESULT EXPENTRY dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(HelpWindowTest, TheFileDialogsHelpButtonShowsTheDialogsPanelAboveIt) {
+  WinRegisterClass(hab_, "PMVXQtHelpClient", client_proc, 0, 0);
+  ULONG fl = FCF_TITLEBAR;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "PMVXQtHelpClient", "", 0, NULLHANDLE, 0, &client);
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(WinAssociateHelpInstance(help_, frame));
+  // The platform's side of the Open file dialog: a dialog window with its help id.
+  DLGTEMPLATEDEF t{4100, "Open", FCF_TITLEBAR | FCF_DLGBORDER, 0, 0, 0, 200, 80, nullptr, 0};
+  HWND dlg = WinCreateDlg(HWND_DESKTOP, frame, dialog_proc, &t, nullptr);
+  ASSERT_TRUE(dlg);
+
+  QFileDialog d;
+  d.setOption(QFileDialog::DontUseNativeDialog, true);
+  pmvx::qt::add_dialog_help(&d, dlg);
+  d.setWindowModality(Qt::ApplicationModal);
+  d.show();
+  auto* box = d.findChild<QDialogButtonBox*>();
+  ASSERT_NE(box, nullptr);
+  QPushButton* help = box->button(QDialogButtonBox::Help);
+  ASSERT_NE(help, nullptr);
+  help->click();
+  pump();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - Open dialog");
+  EXPECT_EQ(window()->parentWidget(), &d);  // not blocked by the modal dialog
+  d.hide();
+  WinDestroyWindow(dlg);
   WinDestroyWindow(frame);
 }
 

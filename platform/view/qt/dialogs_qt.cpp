@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "view/qt/help_window.h"
 #include "view/qt/view_qt.h"
 
 namespace pmvx::qt {
@@ -262,6 +263,7 @@ BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
   d.setLabelText(QFileDialog::Accept, plain_text(preq->szOKButton));
   d.setProxyModel(new FilterProxy(preq->hwndDlg));
   set_initial(d, preq->szInitial);
+  add_dialog_help(&d, preq->hwndDlg);  // help_window.cpp
   d.setWindowModality(Qt::ApplicationModal);
   d.show();
   for (;;) {

@@ -5,12 +5,15 @@
 #include "view/qt/help_window.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QThread>
 #include <QUrl>
@@ -29,7 +32,7 @@ namespace {
 
 class HelpWindow : public QWidget {
  public:
-  explicit HelpWindow(HWND hwndHelp) : hwndHelp_(hwndHelp) {
+  HelpWindow(HWND hwndHelp, QWidget* parent) : QWidget(parent, Qt::Window), hwndHelp_(hwndHelp) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName("pmvxHelpWindow");
     auto* layout = new QVBoxLayout(this);
@@ -168,10 +171,26 @@ void watch_help_key(QWidget* menu, HWND hwndMenu) {
   menu->installEventFilter(filter);
 }
 
+void add_dialog_help(QDialog* dialog, HWND hwndDlg) {
+  auto ask = [hwndDlg] { WinPostMsg(hwndDlg, WM_HELP, MPFROMSHORT(DID_HELP_PB), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE)); };
+  if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+    box->addButton(QDialogButtonBox::Help);
+    QObject::connect(box, &QDialogButtonBox::helpRequested, dialog, ask);
+  }
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+  QObject::connect(f1, &QShortcut::activated, dialog, ask);
+}
+
 void help_show(HWND hwndHelp, ULONG idPage) {
   on_gui([hwndHelp, idPage] {
     QPointer<HelpWindow>& w = windows()[hwndHelp];
-    if (!w) w = new HelpWindow(hwndHelp);
+    // A dialog modal to the whole program (a file dialog, a message box)
+    // would block the help window; shown from inside one, the help window
+    // belongs to it and closes with it.
+    QWidget* modal = QApplication::activeModalWidget();
+    bool blocked = modal && modal->windowModality() == Qt::ApplicationModal;
+    if (w && blocked && w->parentWidget() != modal) w->setParent(modal, Qt::Window);
+    if (!w) w = new HelpWindow(hwndHelp, blocked ? modal : nullptr);
     w->show_page(idPage);
   });
 }

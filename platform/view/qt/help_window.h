@@ -8,6 +8,7 @@
 
 #include "pmvx/view.h"
 
+class QDialog;
 class QWidget;
 
 namespace pmvx::qt {
@@ -18,6 +19,11 @@ namespace pmvx::qt {
 // hwndMenu is the platform's menu window (any menu of the frame will do).
 constexpr const char* kHelpItemProperty = "pmvxMenuItem";
 void watch_help_key(QWidget* menu, HWND hwndMenu);
+
+// Gives a standard dialog the view shows for a platform dialog (the file
+// dialog) a Help button and the F1 key; both ask for the dialog's help as its
+// Help push button does (WM_HELP to hwndDlg).
+void add_dialog_help(QDialog* dialog, HWND hwndDlg);
 
 // The view table's pfnHelpShow and pfnHelpClose.  Callable from any thread:
 // the widget work is queued for the GUI thread.
