@@ -45,15 +45,15 @@ National read_national() {
   // The separator: the first character after a field that is not a "%".
   for (size_t i = 0; i + 2 < dfmt.size(); ++i)
     if (dfmt[i] == '%' && dfmt[i + 2] != '%') {
-      n.sDate = std::string(1, dfmt[i + 2]);
+      n.sDate.assign(1, dfmt[i + 2]);
       break;
     }
-  if (dfmt == "%D") n.sDate = "/";
+  if (dfmt == "%D") n.sDate.assign(1, '/');
   bool twelve = tfmt.find("%I") != std::string::npos || tfmt.find("%r") != std::string::npos;
   n.iTime = twelve ? 0 : 1;
   size_t h = tfmt.find_first_of("HIk");
-  if (h != std::string::npos && h + 1 < tfmt.size() && tfmt[h + 1] != '%') n.sTime = std::string(1, tfmt[h + 1]);
-  if (tfmt == "%T" || tfmt == "%r") n.sTime = ":";
+  if (h != std::string::npos && h + 1 < tfmt.size() && tfmt[h + 1] != '%') n.sTime.assign(1, tfmt[h + 1]);
+  if (tfmt == "%T" || tfmt == "%r") n.sTime.assign(1, ':');
   if (!am.empty()) n.s1159 = am;
   if (!pm.empty()) n.s2359 = pm;
   return n;
