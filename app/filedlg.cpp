@@ -1,0 +1,120 @@
+// The file dialog procedures.  Each sets its dialog's window id to its help
+// id, centres the dialog, keeps in the file list only the names of its type
+// (FDM_FILTER), and decides whether a chosen name is taken (FDM_VALIDATE):
+// Open and Add more files take any name; Save as, Export and the browser's
+// Save as ask before an existing file is replaced.
+#include "app/filedlg.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/message_dialog.h"
+#include "app/progress.h"
+#include "pmvx/dos.h"
+#include "slides/filelist.h"
+
+namespace {
+
+#define IDS_OVERWRITE_CAPTION 9094
+#define IDS_OVERWRITE_TEXT 9095
+#define IDS_GROUP_PATTERN 9135
+#define IDS_GROUP_SAVE_PATTERN 9136
+#define IDS_EXPORT_PATTERN 9137
+#define CCH_EXTENSION_FIELD 129
+
+struct FileDlgRow {
+  ULONG idUse;
+  BOOL fSaveAs;
+  ULONG idTitle;
+  ULONG idOKButton;
+  ULONG idInitial;
+  PFNWP pfnDlgProc;
+};
+
+const FileDlgRow aFileDlgRows[] = {
+    {FILEDLG_OPEN, FALSE, 9108, 9123, IDS_GROUP_PATTERN, OpenFileDlgProc},
+    {FILEDLG_SAVEAS, TRUE, 9109, 9124, IDS_GROUP_SAVE_PATTERN, SaveAsFileDlgProc},
+    {FILEDLG_EXPORT, TRUE, 9110, 9125, IDS_EXPORT_PATTERN, ExportFileDlgProc},
+};
+
+// Common handling; pszPattern is the type the list keeps (NULL: the
+// extensions typed in the file name field), fAsk whether an existing file
+// needs the user's leave.
+MRESULT file_dialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT idHelp, PCSZ pszPattern, BOOL fAsk) {
+  switch (msg) {
+    case WM_INITDLG:
+      WinSetWindowUShort(hwnd, QWS_ID, idHelp);
+      CenterWindow(hwnd);
+      break;
+    case FDM_FILTER: {
+      PCSZ pszName = static_cast<PCSZ>(PVOIDFROMMP(mp1));
+      if (!pszName) return MRFROMLONG(FALSE);
+      if (pszPattern) return MRFROMLONG(CheckFileExtension(pszName, pszPattern));
+      CHAR szExtensions[CCH_EXTENSION_FIELD] = "";
+      WinQueryDlgItemText(hwnd, DID_FILENAME_ED, sizeof szExtensions, szExtensions);
+      return MRFROMLONG(CheckFileExtension(pszName, szExtensions));
+    }
+    case FDM_VALIDATE:
+      if (!fAsk) return MRFROMLONG(TRUE);
+      return MRFROMLONG(ConfirmOverwrite(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))));
+  }
+  return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName) {
+  FILESTATUS3 fs;
+  APIRET rc = DosQueryPathInfo(pszFullName ? pszFullName : "", FIL_STANDARD, &fs, sizeof fs);
+  if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) return TRUE;
+  return ShowMessage(hwnd, hwnd, IDS_OVERWRITE_CAPTION, IDS_OVERWRITE_TEXT, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) ==
+         MBID_YES;
+}
+
+MRESULT EXPENTRY OpenFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_OPEN, "*.VX1", FALSE);
+}
+
+MRESULT EXPENTRY SaveAsFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_SAVEAS, "*.VX1", TRUE);
+}
+
+MRESULT EXPENTRY ExportFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_EXPORT, "*.BMP", TRUE);
+}
+
+MRESULT EXPENTRY AddFilesFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_ADDFILES, nullptr, FALSE);
+}
+
+MRESULT EXPENTRY BrowserSaveFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_BROWSER_SAVEAS, "*.BMP", TRUE);
+}
+
+BOOL RunFileDialog(HWND hwndOwner, ULONG idUse, PSZ pszFile, ULONG cchFile) {
+  const FileDlgRow* prow = nullptr;
+  for (const FileDlgRow& r : aFileDlgRows)
+    if (r.idUse == idUse) prow = &r;
+  if (!prow || !pszFile || cchFile == 0) return FALSE;
+
+  HAB hab = WinQueryAnchorBlock(hwndOwner);
+  CHAR szTitle[64] = "", szOK[32] = "";
+  static FILEDLG fd;  // large; one file dialog runs at a time
+  memset(&fd, 0, sizeof fd);
+  fd.cbSize = sizeof fd;
+  fd.fl = FDS_CENTER | FDS_HELPBUTTON | FDS_ENABLEFILELB | (prow->fSaveAs ? FDS_SAVEAS_DIALOG : FDS_OPEN_DIALOG);
+  WinLoadString(hab, NULLHANDLE, prow->idTitle, sizeof szTitle, szTitle);
+  WinLoadString(hab, NULLHANDLE, prow->idOKButton, sizeof szOK, szOK);
+  fd.pszTitle = szTitle;
+  fd.pszOKButton = szOK;
+  fd.pfnDlgProc = prow->pfnDlgProc;
+  fd.usDlgId = (USHORT)idUse;
+  WinLoadString(hab, NULLHANDLE, prow->idInitial, sizeof fd.szFullFile, fd.szFullFile);
+
+  HWND hwndDlg = WinFileDlg(HWND_DESKTOP, hwndOwner, &fd);
+  if (!hwndDlg || fd.lReturn != DID_OK) return FALSE;
+  size_t cch = strlen(fd.szFullFile);
+  if (cch == 0 || cch >= cchFile) return FALSE;
+  memcpy(pszFile, fd.szFullFile, cch + 1);
+  return TRUE;
+}

@@ -1,0 +1,20 @@
+// The logo shown at start-up, which is also the About box (dialog 2000).
+#pragma once
+
+#include "pmvx/win.h"
+
+#define IDD_LOGO 2000
+#define IDT_LOGO_TITLE 10
+#define IDT_LOGO_VERSION 20
+#define IDB_LOGO_OK 1
+#define ID_LOGO_TIMER 32766
+
+// Modes, in the USHORT that DLGPARMS slot 2 points to.
+#define LOGO_MODE_ABOUT 1
+#define LOGO_MODE_LOGO 2
+#define LOGO_SLOT_MODE 2
+
+// Returns 1 when OK was pressed, 0 when the logo time ended it.
+MRESULT EXPENTRY LogoDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Runs dialog 2000 modally in the given mode, owned by hwndOwner.
+ULONG ShowLogo(HWND hwndOwner, USHORT usMode);

@@ -1,0 +1,130 @@
+// The progress window and the notice windows.  The progress window keeps its
+// own count of the files begun; the main window destroys it when the build
+// ends, and a Close from its system menu only hides it.
+#include "app/progress.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/messages.h"
+
+namespace {
+
+#define IDS_PROGRESS_PREFIX 9013
+#define IDS_PROGRESS_OF 9014
+#define IDS_PROGRESS_STOPPING 9015
+#define CCH_PREFIX 60
+#define CCH_OF 16
+
+struct ProgressState {
+  USHORT cDone;
+  USHORT cTotal;
+  CHAR szPrefix[CCH_PREFIX];
+  CHAR szOf[CCH_OF];
+};
+
+void disable_close_item(HWND hwnd) {
+  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+}
+
+void show_count(HWND hwnd, const ProgressState* pst) {
+  CHAR sz[CCH_PREFIX + CCH_OF + 16];
+  snprintf(sz, sizeof sz, "%s%u%s%u", pst->szPrefix, (unsigned)pst->cDone, pst->szOf, (unsigned)pst->cTotal);
+  WinSetDlgItemText(hwnd, IDT_PROGRESS_COUNT, sz);
+}
+
+void init_progress(HWND hwnd, const PROGRESSCREATE* ppc) {
+  HAB hab = WinQueryAnchorBlock(hwnd);
+  ProgressState* pst = new ProgressState{};
+  pst->cTotal = ppc ? ppc->cFiles : 0;
+  WinLoadString(hab, NULLHANDLE, IDS_PROGRESS_PREFIX, sizeof pst->szPrefix, pst->szPrefix);
+  WinLoadString(hab, NULLHANDLE, IDS_PROGRESS_OF, sizeof pst->szOf, pst->szOf);
+  WinSetWindowPtr(hwnd, QWL_USER, pst);
+  show_count(hwnd, pst);
+  CenterWindow(hwnd);
+}
+
+void stop_pressed(HWND hwnd, ProgressState* pst) {
+  WinLoadString(WinQueryAnchorBlock(hwnd), NULLHANDLE, IDS_PROGRESS_STOPPING, sizeof pst->szPrefix, pst->szPrefix);
+  WinSetDlgItemText(hwnd, IDT_PROGRESS_COUNT, pst->szPrefix);
+  WinPostMsg(WinQueryWindow(hwnd, QW_OWNER), UM_STOP_REQUEST, MPVOID, MPVOID);
+  WinEnableWindow(WinWindowFromID(hwnd, IDB_PROGRESS_STOP), FALSE);
+}
+
+MRESULT notice_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    const NOTICECREATE* pnc = static_cast<const NOTICECREATE*>(PVOIDFROMMP(mp2));
+    disable_close_item(hwnd);
+    WinSetDlgItemText(hwnd, IDT_NOTICE_SECOND, pnc && pnc->pszText ? pnc->pszText : "");
+    CenterWindow(hwnd);
+    return MRFROMLONG(FALSE);
+  }
+  // A notice has no buttons; nothing but its owner's completion ends it.
+  if (msg == WM_CLOSE || msg == WM_COMMAND) return 0;
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+VOID CenterWindow(HWND hwnd) {
+  SWP swp;
+  if (!WinQueryWindowPos(hwnd, &swp)) return;
+  LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
+  LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
+  if (x >= 0 && y >= 0) WinSetWindowPos(hwnd, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+}
+
+MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ProgressState* pst = static_cast<ProgressState*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  switch (msg) {
+    case WM_INITDLG:
+      init_progress(hwnd, static_cast<const PROGRESSCREATE*>(PVOIDFROMMP(mp2)));
+      return MRFROMLONG(FALSE);
+    case UM_PROGRESS: {
+      if (!pst) return 0;
+      const PROGRESSINFO* ppi = static_cast<const PROGRESSINFO*>(PVOIDFROMMP(mp2));
+      pst->cDone++;
+      show_count(hwnd, pst);
+      WinSetDlgItemText(hwnd, IDT_PROGRESS_FILE, ppi && ppi->pszFile ? ppi->pszFile : "");
+      return 0;
+    }
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == IDB_PROGRESS_STOP && pst) stop_pressed(hwnd, pst);
+      return 0;
+    case WM_CLOSE:
+      // The build goes on; the window only leaves the screen.
+      WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_HIDE);
+      return 0;
+    case WM_DESTROY:
+      delete pst;
+      WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+      break;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+HWND CreateProgressWindow(HWND hwndParent, HWND hwndOwner, USHORT cFiles) {
+  PROGRESSCREATE pc = {sizeof pc, cFiles};
+  return WinLoadDlg(hwndParent, hwndOwner, ProgressDlgProc, NULLHANDLE, IDD_PROGRESS, &pc);
+}
+
+MRESULT EXPENTRY LoadingNoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return notice_proc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY WritingNoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return notice_proc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY SpoolingNoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return notice_proc(hwnd, msg, mp1, mp2);
+}
+
+HWND ShowNoticeWindow(HWND hwndOwner, ULONG idDialog, PCSZ pszText) {
+  PFNWP pfn = idDialog == IDD_NOTICE_LOADING   ? LoadingNoticeDlgProc
+              : idDialog == IDD_NOTICE_WRITING ? WritingNoticeDlgProc
+                                               : SpoolingNoticeDlgProc;
+  NOTICECREATE nc = {sizeof nc, pszText};
+  return WinLoadDlg(HWND_DESKTOP, hwndOwner, pfn, NULLHANDLE, idDialog, &nc);
+}
