@@ -104,11 +104,6 @@ MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-HWND CreateProgressWindow(HWND hwndParent, HWND hwndOwner, USHORT cFiles) {
-  PROGRESSCREATE pc = {sizeof pc, cFiles};
-  return WinLoadDlg(hwndParent, hwndOwner, ProgressDlgProc, NULLHANDLE, IDD_PROGRESS, &pc);
-}
-
 MRESULT EXPENTRY LoadingNoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return notice_proc(hwnd, msg, mp1, mp2);
 }
@@ -125,6 +120,6 @@ HWND ShowNoticeWindow(HWND hwndOwner, ULONG idDialog, PCSZ pszText) {
   PFNWP pfn = idDialog == IDD_NOTICE_LOADING   ? LoadingNoticeDlgProc
               : idDialog == IDD_NOTICE_WRITING ? WritingNoticeDlgProc
                                                : SpoolingNoticeDlgProc;
-  NOTICECREATE nc = {sizeof nc, pszText};
+  NOTICECREATE nc = {sizeof nc, const_cast<PSZ>(pszText)};
   return WinLoadDlg(HWND_DESKTOP, hwndOwner, pfn, NULLHANDLE, idDialog, &nc);
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "pmvx/win.h"
+#include "slides/slidegroup.h"
 
-#define IDD_PROGRESS 3000
 #define IDT_PROGRESS_COUNT 10
 #define IDT_PROGRESS_FILE 20
 #define IDB_PROGRESS_STOP 30
@@ -17,17 +17,8 @@
 #define IDT_NOTICE_FIRST 10
 #define IDT_NOTICE_SECOND 20
 
-// Create record of the progress window: the total number of files.
-typedef struct _PROGRESSCREATE {
-  USHORT cb;
-  USHORT cFiles;
-} PROGRESSCREATE, *PPROGRESSCREATE;
-
-// Create record of a notice window: the text of its second line.
-typedef struct _NOTICECREATE {
-  USHORT cb;
-  PCSZ pszText;
-} NOTICECREATE, *PNOTICECREATE;
+// The create records PROGRESSCREATE and NOTICECREATE are the slide group's
+// (slides/slidegroup.h), which loads the progress and loading windows.
 
 // Moves a window to the middle of the screen when it fits there.
 VOID CenterWindow(HWND hwnd);
@@ -35,8 +26,6 @@ VOID CenterWindow(HWND hwnd);
 // Dialog 3000: counts UM_PROGRESS steps; Stop posts UM_STOP_REQUEST to the
 // owner; Close from the system menu only hides it.
 MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Loads the progress window (modeless) for cFiles files.
-HWND CreateProgressWindow(HWND hwndParent, HWND hwndOwner, USHORT cFiles);
 
 // Dialogs 3200, 3500 and 3600.
 MRESULT EXPENTRY LoadingNoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -8,4 +8,6 @@ void RegisterProgramResources(void) {
   WinSetStringResources(aStringTable, cStringTable);
   RegisterFrameDialogs();
   RegisterHelpTables();
+  RegisterMainMenus();
+  RegisterMainDialogs();
 }

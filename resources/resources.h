@@ -16,3 +16,5 @@ void RegisterProgramResources(void);
 // all called by RegisterProgramResources.
 void RegisterFrameDialogs(void);  // resources/dialogs_frame.cpp: the message dialog
 void RegisterHelpTables(void);    // resources/help_tables.cpp: help table 3 and its subtables
+void RegisterMainMenus(void);     // resources/menus.cpp: menu and accelerators of the main window
+void RegisterMainDialogs(void);   // resources/dialogs_main.cpp: logo, progress and notice windows

@@ -33,6 +33,26 @@ MRESULT change(HWND hwnd, F f) {
   return r;
 }
 
+// The arrow and page keys become the scroll bar's line and page commands,
+// sent to its owner as a click on the bar would post them.
+MRESULT key_to_scroll(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1);
+  if (!(fs & KC_VIRTUALKEY) || (fs & KC_KEYUP)) return MRFROMLONG(FALSE);
+  USHORT cmd = 0;
+  switch (SHORT2FROMMP(mp2)) {
+    case VK_LEFT: case VK_UP: cmd = SB_LINEUP; break;
+    case VK_RIGHT: case VK_DOWN: cmd = SB_LINEDOWN; break;
+    case VK_PAGEUP: cmd = SB_PAGEUP; break;
+    case VK_PAGEDOWN: cmd = SB_PAGEDOWN; break;
+    default: return MRFROMLONG(FALSE);
+  }
+  bool vert = (WinQueryWindowULong(hwnd, QWL_STYLE) & SBS_VERT) != 0;
+  SHORT pos = (SHORT)SHORT1FROMMR(WinSendMsg(hwnd, SBM_QUERYPOS, nullptr, nullptr));
+  WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), vert ? WM_VSCROLL : WM_HSCROLL,
+             MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)), MPFROM2SHORT(pos, cmd));
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {
@@ -68,6 +88,8 @@ MRESULT EXPENTRY scrollbar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ScrollModel* m = model_locked<ScrollModel>(hwnd);
       return m ? MRFROM2SHORT(m->first, m->last) : nullptr;
     }
+    case WM_CHAR:
+      return key_to_scroll(hwnd, mp1, mp2);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -1,0 +1,136 @@
+// The completions of the work thread's requests, the close questions, the
+// stop while busy, and the orderly end of the program.  A completion that
+// arrives while the program is closing ends the program instead of
+// re-enabling the menus.
+#include "app/mainwindow.h"
+#include "app/menu_helpers.h"
+#include "app/menu_ids.h"
+#include "app/message_dialog.h"
+#include "app/options.h"
+#include "pmvx/gpi.h"
+
+namespace {
+
+#define IDS_CLOSE_CAPTION 9009
+#define IDS_CLOSE_UNSAVED 9008
+
+VOID destroy_window(HWND* phwnd) {
+  if (*phwnd) WinDestroyWindow(*phwnd);
+  *phwnd = NULLHANDLE;
+}
+
+// TRUE when the program was closing: it has now ended.
+BOOL end_if_closing(HWND hwnd) {
+  if (!dsplopts.fClosing) return FALSE;
+  ShutdownProgram(hwnd);
+  WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+  return TRUE;
+}
+
+VOID enable_after_build(HWND hwndFrame, BOOL fOutput) {
+  EnableOutputCommands(hwndFrame, fOutput);
+  EnableBuildCommands(hwndFrame, TRUE);
+  EnableLockedOptions(hwndFrame, TRUE);
+  EnableToolOptions(hwndFrame, TRUE);
+}
+
+}  // namespace
+
+VOID MainImagesDone(HWND hwnd, BOOL fCompleted) {
+  PDSPLOPTS p = &dsplopts;
+  if (p->usProgressDlgOption != PROGRESS_NONE || p->fClosing) destroy_window(&hwndProgress);
+  if (end_if_closing(hwnd)) return;
+  p->fUnsaved = fCompleted;
+  enable_after_build(p->hwndFrame, fCompleted);
+  p->fBusy = FALSE;
+}
+
+VOID MainGroupLoaded(HWND hwnd, BOOL fSuccess) {
+  PDSPLOPTS p = &dsplopts;
+  destroy_window(&hwndNoticeDlg);
+  if (end_if_closing(hwnd)) return;
+  enable_after_build(p->hwndFrame, fSuccess);
+  SetScrollBars(hwnd, (LONG)p->cx, (LONG)p->cy);
+  WinSendMsg(WinWindowFromID(p->hwndFrame, FID_VERTSCROLL), SBM_SETPOS, MPFROMSHORT(0), MPVOID);
+  WinSendMsg(WinWindowFromID(p->hwndFrame, FID_HORZSCROLL), SBM_SETPOS, MPFROMSHORT(0), MPVOID);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  p->fBusy = FALSE;
+  if (p->fBrowseFirst) {
+    p->fBrowseFirst = FALSE;
+    BrowseSlide(hwnd, 0);
+  }
+}
+
+VOID MainGroupSaved(HWND hwnd, BOOL fSuccess) {
+  PDSPLOPTS p = &dsplopts;
+  destroy_window(&hwndNoticeDlg);
+  if (end_if_closing(hwnd)) return;
+  if (p->fUnsaved) p->fUnsaved = !fSuccess;
+  EnableBuildCommands(p->hwndFrame, TRUE);
+  EnableOutputCommands(p->hwndFrame, TRUE);
+  p->fBusy = FALSE;
+}
+
+VOID MainExported(HWND hwnd, BOOL fSuccess) {
+  PDSPLOPTS p = &dsplopts;
+  destroy_window(&hwndNoticeDlg);
+  if (end_if_closing(hwnd)) return;
+  if (p->fUnsaved) p->fUnsaved = !fSuccess;
+  // The exported file's Workplace Shell icon is made here once file icons exist.
+  EnableBuildCommands(p->hwndFrame, TRUE);
+  EnableOutputCommands(p->hwndFrame, TRUE);
+  p->fBusy = FALSE;
+}
+
+VOID MainPrinted(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  destroy_window(&hwndNoticeDlg);
+  if (end_if_closing(hwnd)) return;
+  EnableBuildCommands(p->hwndFrame, TRUE);
+  EnableOutputCommands(p->hwndFrame, TRUE);
+  p->fBusy = FALSE;
+}
+
+VOID MainClose(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  if (p->fClosing) return;  // already waiting for the running request to stop
+  if (p->fUnsaved && ShowMessage(hwnd, p->hwndFrame, IDS_CLOSE_CAPTION, IDS_CLOSE_UNSAVED,
+                                 MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) != MBID_YES)
+    return;
+  if (p->fBusy) {
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+    p->fClosing = TRUE;
+    p->fSlidesActive = FALSE;
+    WinPostMsg(p->hwndObject, UM_STOP, MPVOID, MPVOID);
+    return;
+  }
+  ShutdownProgram(hwnd);
+  WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+}
+
+VOID ShutdownProgram(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  if (p->fMainWindowPaletteMgr && p->hpal) {
+    p->fMainWindowPaletteMgr = FALSE;
+    GpiSelectPalette(p->hpsWindow, NULLHANDLE);
+    ULONG cclr = 0;
+    WinRealizePalette(hwnd, p->hpsWindow, &cclr);
+    GpiDeletePalette(p->hpal);
+    p->hpal = NULLHANDLE;
+  }
+  DestroyBitmap(&p->hdcSave, &p->hpsSave, &p->hbmSave);
+  HBITMAP hbmNone = NULLHANDLE;
+  DestroyBitmap(&p->hdcWindow, &p->hpsWindow, &hbmNone);
+  FreeFileList(&ppszFileList);
+  if (hptrTool) WinDestroyPointer(hptrTool);
+  hptrTool = NULLHANDLE;
+  DosCloseMutexSem(hmtxSave);
+  hmtxSave = NULLHANDLE;
+  QuitWorkThread();
+}
+
+VOID DestroyHelpInstance(VOID) {
+  hwndHelpInstance = NULLHANDLE;
+  static const USHORT aus[] = {MI_USINGHELP_OPT, MI_GENERALHELP_OPT, MI_KEYSHELP_OPT, MI_HELPINDEX_OPT};
+  for (USHORT us : aus) SetMenuItemEnabled(dsplopts.hwndFrame, us, FALSE);
+}

@@ -1,0 +1,199 @@
+// The main window's commands (WM_COMMAND).  Each command that starts work on
+// the work thread fills its static request record, shows its notice, turns
+// off the commands that would change what the request reads and marks the
+// window busy; the completion message undoes that (mainwindow_close.cpp).
+#include <cstring>
+
+#include "app/filedlg.h"
+#include "app/logo.h"
+#include "app/mainwindow.h"
+#include "app/menu_helpers.h"
+#include "app/menu_ids.h"
+#include "app/message_dialog.h"
+#include "app/options.h"
+#include "app/progress.h"
+#include "output/bmpexport.h"
+#include "slides/filelist.h"
+#include "slides/slidegroup.h"
+
+namespace {
+
+#define IDS_OPEN_CAPTION 9105
+#define IDS_LIST_MSG_BASE 9350
+#define IDS_SAVEOPTIONS_CAPTION 9035
+#define IDS_SAVEOPTIONS_TEXT 9036
+#define IDS_GROUP_PATTERN 9135
+#define LIST_NO_NAMES 2
+#define LIST_NO_NAMES_CURDIR 7
+#define CCH_CURRENT_PATH CCHMAXPATHNAME
+
+IMAGEINFO iisExport;
+
+VOID set_pointer(LONG lSysPointer) {
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
+}
+
+// Builds from a list that ReadListFile filled: the new list becomes the
+// current one.  A code other than 0 is shown as message 9350 + code and the
+// list is freed.
+VOID build_from_list(HWND hwnd, char** ppszNew, USHORT usCode) {
+  PDSPLOPTS p = &dsplopts;
+  if (usCode != 0) {
+    ShowMessage(hwnd, p->hwndFrame, IDS_OPEN_CAPTION, IDS_LIST_MSG_BASE + usCode, MB_OK | MB_WARNING);
+    FreeFileList(&ppszNew);
+    return;
+  }
+  FreeFileList(&ppszFileList);
+  ppszFileList = ppszNew;
+  CreateSlideGroup(WinQueryAnchorBlock(hwnd), hwndHelpInstance, ppszFileList, p);
+}
+
+VOID disable_build_and_output(HWND hwndFrame) {
+  EnableBuildCommands(hwndFrame, FALSE);
+  EnableOutputCommands(hwndFrame, FALSE);
+}
+
+ULONG export_format(USHORT usCmd) {
+  switch (usCmd) {
+    case MI_EXPORT_OS2_11_OPT: return EXPORT_OS2_11;
+    case MI_EXPORT_OS2_20_OPT: return EXPORT_OS2_20;
+    case MI_EXPORT_OS2_20C_OPT: return EXPORT_OS2_20_RLE;
+    case MI_EXPORT_WIN30_OPT: return EXPORT_WIN_30;
+    default: return EXPORT_WIN_30_RLE;
+  }
+}
+
+}  // namespace
+
+VOID CommandNew(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  if (!p->fCmdNew) return;  // the file selection dialog opens here once it exists
+  char** ppszNew = nullptr;
+  USHORT usCode = 5;  // the list's memory could not be had
+  if (AllocFileList(&ppszNew)) {
+    CHAR szPattern[16] = "";
+    WinLoadString(WinQueryAnchorBlock(hwnd), NULLHANDLE, IDS_GROUP_PATTERN, sizeof szPattern, szPattern);
+    usCode = ReadListFile(pszCmdLineArg ? pszCmdLineArg : "", szPattern, p->fAllFiles, ppszNew);
+  }
+  if (usCode != 0) p->fBrowseFirst = FALSE;
+  p->fCmdNew = FALSE;
+  build_from_list(hwnd, ppszNew, usCode);
+}
+
+VOID CommandNewFromCurrentDir(HWND hwnd) {
+  char** ppszNew = nullptr;
+  USHORT usCode = 5;
+  if (AllocFileList(&ppszNew)) {
+    static CHAR szPath[CCH_CURRENT_PATH];
+    CHAR szPattern[16] = "";
+    QueryCurrentPath(szPath, sizeof szPath);
+    WinLoadString(WinQueryAnchorBlock(hwnd), NULLHANDLE, IDS_GROUP_PATTERN, sizeof szPattern, szPattern);
+    usCode = ReadListFile(szPath, szPattern, FALSE, ppszNew);
+    if (usCode == LIST_NO_NAMES) usCode = LIST_NO_NAMES_CURDIR;
+  }
+  build_from_list(hwnd, ppszNew, usCode);
+}
+
+VOID CommandOpen(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  static CHAR szFile[CCHMAXPATHNAME];
+  BOOL fChosen = FALSE;
+  if (p->fCmdOpen) {
+    p->fCmdOpen = FALSE;
+    size_t cch = pszCmdLineArg ? strlen(pszCmdLineArg) : 0;
+    if (cch > 0 && cch < sizeof szFile) {
+      memcpy(szFile, pszCmdLineArg, cch + 1);
+      fChosen = TRUE;
+    }
+  } else {
+    fChosen = RunFileDialog(p->hwndFrame, FILEDLG_OPEN, szFile, sizeof szFile);
+  }
+  if (!fChosen || strlen(szFile) >= sizeof p->szGroupFile) return;
+  strcpy(p->szGroupFile, szFile);
+  OpenSlideGroup(WinQueryAnchorBlock(hwnd), p);
+}
+
+VOID CommandSaveAs(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  static CHAR szFile[CCHMAXPATHNAME];
+  if (!RunFileDialog(p->hwndFrame, FILEDLG_SAVEAS, szFile, sizeof szFile)) return;
+  if (strlen(szFile) >= sizeof p->szGroupFile) return;
+  strcpy(p->szGroupFile, szFile);
+  hwndNoticeDlg = ShowNoticeWindow(p->hwndOwner, IDD_NOTICE_WRITING, p->szGroupFile);
+  disable_build_and_output(p->hwndFrame);
+  groupreq.cb = sizeof groupreq;
+  groupreq.ppszFiles = ppszFileList;
+  groupreq.pdsplopts = p;
+  WinPostMsg(p->hwndObject, UM_SAVE_GROUP, MPVOID, MPFROMP(&groupreq));
+  p->fBusy = TRUE;
+}
+
+VOID CommandExport(HWND hwnd, USHORT usCmd) {
+  PDSPLOPTS p = &dsplopts;
+  static CHAR szFile[CCHMAXPATHNAME];
+  if (!RunFileDialog(p->hwndFrame, FILEDLG_EXPORT, szFile, sizeof szFile)) return;
+  memset(&iisExport, 0, sizeof iisExport);
+  iisExport.cb = sizeof iisExport;
+  strcpy(iisExport.szFileName, szFile);
+  hwndNoticeDlg = ShowNoticeWindow(p->hwndOwner, IDD_NOTICE_WRITING, iisExport.szFileName);
+  disable_build_and_output(p->hwndFrame);
+  iisExport.hps = p->hpsSave;
+  iisExport.hbm = p->hbmSave;
+  iisExport.ulExportFormat = export_format(usCmd);
+  WinPostMsg(p->hwndObject, UM_EXPORT_BMP, MPFROMHWND(p->hwndFrame), MPFROMP(&iisExport));
+  p->fBusy = TRUE;
+}
+
+VOID CommandPrint(HWND hwnd) {
+  // The print dialog (6300) and its printer data come with printing.
+  (void)hwnd;
+}
+
+VOID CommandSaveOptions(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  if (ShowMessage(hwnd, p->hwndFrame, IDS_SAVEOPTIONS_CAPTION, IDS_SAVEOPTIONS_TEXT,
+                  MB_YESNO | MB_DEFBUTTON2) != MBID_YES)
+    return;
+  set_pointer(SPTR_WAIT);
+  SaveProgramOptions(WinQueryAnchorBlock(hwnd), p);
+  set_pointer(SPTR_ARROW);
+}
+
+VOID CommandSelectTool(HWND hwnd, USHORT usTool) {
+  PDSPLOPTS p = &dsplopts;
+  SetMenuItemChecked(p->hwndFrame, p->usToolSelected, FALSE);
+  p->usToolSelected = usTool;
+  SetMenuItemChecked(p->hwndFrame, usTool, TRUE);
+}
+
+MRESULT MainCommand(HWND hwnd, USHORT usCmd) {
+  PDSPLOPTS p = &dsplopts;
+  switch (usCmd) {
+    case MI_NEW_OPT: CommandNew(hwnd); break;
+    case MI_NEW_CURDIR_OPT: CommandNewFromCurrentDir(hwnd); break;
+    case MI_OPEN_OPT: CommandOpen(hwnd); break;
+    case MI_SAVEAS_OPT: CommandSaveAs(hwnd); break;
+    case MI_EXPORT_OS2_11_OPT:
+    case MI_EXPORT_OS2_20_OPT:
+    case MI_EXPORT_OS2_20C_OPT:
+    case MI_EXPORT_WIN30_OPT:
+    case MI_EXPORT_WIN30C_OPT: CommandExport(hwnd, usCmd); break;
+    case MI_PRINT_OPT: CommandPrint(hwnd); break;
+    case MI_EXIT_OPT: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
+    case MI_SAVEOPTIONS_OPT: CommandSaveOptions(hwnd); break;
+    case MI_BROWSER_OPT:
+    case MI_ANNOTATOR_OPT:
+    case MI_DELETER_OPT:
+    case MI_EXTPROG1_OPT:
+    case MI_EXTPROG2_OPT:
+    case MI_EXTPROG3_OPT:
+    case MI_EXTPROG4_OPT: CommandSelectTool(hwnd, usCmd); break;
+    case MI_USINGHELP_OPT:
+      if (hwndHelpInstance) return WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+      break;
+    case MI_ABOUT_OPT: ShowLogo(p->hwndFrame, LOGO_MODE_ABOUT); break;
+    case MI_PALETTEMGR_OPT: p->fMainWindowPaletteMgr = TRUE; break;
+    default: break;  // the option dialogs, the information dialog and the tools' dialogs come with their Parts
+  }
+  return 0;
+}

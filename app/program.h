@@ -1,0 +1,42 @@
+// The program's entry and the values that live beside DSPLOPTS for the whole
+// run: the state record itself, the help instance, the pointer of the
+// selected tool, the command-line argument, and the notice window that a
+// save, export or print shows.
+#pragma once
+
+#include "app/messages.h"
+#include "app/state.h"
+#include "pmvx/dos.h"
+#include "pmvx/win.h"
+#include "slides/slidegroup.h"
+
+#define IDS_MAIN_WINDOW_CLASS 9000
+#define IDS_PRODUCT_TITLE 9100
+
+extern DSPLOPTS dsplopts;
+extern HWND hwndHelpInstance;  // 0 when the program runs without help
+extern HPOINTER hptrTool;      // the selected tool's pointer, or 0 for the arrow
+extern PSZ pszCmdLineArg;      // the command-line argument ("" when none)
+extern HWND hwndNoticeDlg;     // the "Now writing" or "Spooling" window, or 0
+// The current file list, the bitmap's mutex, the next cell, the progress
+// and "Now loading" windows and the build's request records are the slide
+// group's (slides/slidegroup.h).
+
+// Reads the command line into pclo.  Words beginning with "-" or "/" are
+// switch words: each following character, upper-cased, sets switch A, B, F
+// or I and anything else is skipped; every other word is the argument (the
+// last one counts), copied into pszArg (cchArg bytes).  FALSE when the
+// argument does not fit: pszArg is then empty, never a cut path.
+BOOL ParseCommandLine(int argc, char** argv, PCMDLINEOPTS pclo, PSZ pszArg, ULONG cchArg);
+
+// Registers the class "PMVEXAMainWindow" with MainWindowProc.
+BOOL RegisterMainWindowClass(HAB hab);
+
+// Creates the main frame (invisible until its WM_CREATE shows it), with the
+// frame procedure that hands the program's own messages to the client, sets
+// its title and task list entry, and returns it (0 on failure).
+HWND CreateMainWindow(HAB hab, PHWND phwndClient);
+
+// The program: reads the command line, creates the main window, runs the
+// message loop and ends in order.  The caller has installed the view.
+int ProgramMain(int argc, char** argv);
