@@ -45,6 +45,18 @@ void apply_switch(PCMDLINEOPTS pclo, CHAR ch) {
   }
 }
 
+// A word of "/" and letters, one letter after each "/" (/A/B, /f), is a
+// switch word; any other word beginning with "/" is an absolute path, and so
+// is a switch-like word that names an existing file or directory.
+BOOL is_switch_word(PCSZ pszWord) {
+  if (pszWord[0] == '-') return TRUE;
+  if (pszWord[0] != '/') return FALSE;
+  for (PCSZ p = pszWord; *p; p += 2)
+    if (p[0] != '/' || !isalpha((unsigned char)p[1])) return FALSE;
+  FILESTATUS3 fs;
+  return DosQueryPathInfo(pszWord, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR;
+}
+
 }  // namespace
 
 BOOL ParseCommandLine(int argc, char** argv, PCMDLINEOPTS pclo, PSZ pszArg, ULONG cchArg) {
@@ -55,7 +67,7 @@ BOOL ParseCommandLine(int argc, char** argv, PCMDLINEOPTS pclo, PSZ pszArg, ULON
   BOOL fFits = TRUE;
   for (int i = 1; i < argc; i++) {
     PCSZ pszWord = argv[i];
-    if (pszWord[0] == '-' || pszWord[0] == '/') {
+    if (is_switch_word(pszWord)) {
       for (PCSZ p = pszWord + 1; *p; p++) apply_switch(pclo, *p);
       continue;
     }

@@ -22,10 +22,11 @@ extern HWND hwndNoticeDlg;     // the "Now writing" or "Spooling" window, or 0
 // and "Now loading" windows and the build's request records are the slide
 // group's (slides/slidegroup.h).
 
-// Reads the command line into pclo.  Words beginning with "-" or "/" are
-// switch words: each following character, upper-cased, sets switch A, B, F
-// or I and anything else is skipped; every other word is the argument (the
-// last one counts), copied into pszArg (cchArg bytes).  FALSE when the
+// Reads the command line into pclo.  Words beginning with "-", and words
+// made of "/" each followed by one letter (/A/B), are switch words: each
+// character after the first, upper-cased, sets switch A, B, F or I and
+// anything else is skipped.  Every other word, absolute paths included, is
+// the argument (the last one counts), copied into pszArg (cchArg bytes).  FALSE when the
 // argument does not fit: pszArg is then empty, never a cut path.
 BOOL ParseCommandLine(int argc, char** argv, PCMDLINEOPTS pclo, PSZ pszArg, ULONG cchArg);
 

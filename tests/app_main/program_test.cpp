@@ -1,0 +1,387 @@
+// The program as a whole through the headless view: the command line, the
+// start-up and the orderly end, the menu states, builds from a fixture
+// folder with their progress, stop, close questions and slide pixels.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/mainwindow.h"
+#include "app/menu_ids.h"
+#include "app/message_dialog.h"
+#include "app/progress.h"
+#include "pmvx/automation.h"
+#include "pmvx/gpi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeadlessEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { PmvxHeadlessInstall(); }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+
+#define WAIT_MS 20000
+
+// --- the command line ----------------------------------------------------------------
+
+struct CmdLineCase {
+  const char* name;
+  std::vector<const char*> words;  // after the program name
+  const char* arg;
+  BOOL fA, fB, fF, fI;
+};
+
+const CmdLineCase kCmdLines[] = {
+    {"fb_list", {"-fb", "/pics/LIST.TXT"}, "/pics/LIST.TXT", FALSE, TRUE, TRUE, FALSE},
+    {"group_any_case", {"/pics/GROUP.vx1"}, "/pics/GROUP.vx1", FALSE, FALSE, FALSE, FALSE},
+    {"b_alone", {"-B"}, "", FALSE, TRUE, FALSE, FALSE},
+    {"x_ignored", {"-x", "/pics"}, "/pics", FALSE, FALSE, FALSE, FALSE},
+    {"two_arguments", {"/one", "/two"}, "/two", FALSE, FALSE, FALSE, FALSE},
+    {"ab_one_word", {"-ab"}, "", TRUE, TRUE, FALSE, FALSE},
+    {"slashes", {"/A/B"}, "", TRUE, TRUE, FALSE, FALSE},
+    {"two_words", {"-A", "-B"}, "", TRUE, TRUE, FALSE, FALSE},
+    {"icons_between", {"dir", "-i", "-F"}, "dir", FALSE, FALSE, TRUE, TRUE},
+    {"nothing", {}, "", FALSE, FALSE, FALSE, FALSE},
+};
+
+TEST(CommandLine, SwitchesAndTheLastArgument) {
+  for (const CmdLineCase& c : kCmdLines) {
+    std::vector<char*> argv{const_cast<char*>("pmvx")};
+    for (const char* w : c.words) argv.push_back(const_cast<char*>(w));
+    CMDLINEOPTS clo;
+    CHAR szArg[64];
+    EXPECT_TRUE(ParseCommandLine((int)argv.size(), argv.data(), &clo, szArg, sizeof szArg)) << c.name;
+    EXPECT_EQ(clo.cb, sizeof clo) << c.name;
+    EXPECT_STREQ(clo.pszArg, c.arg) << c.name;
+    EXPECT_EQ(clo.fAllFiles, c.fA) << c.name;
+    EXPECT_EQ(clo.fBrowseFirst, c.fB) << c.name;
+    EXPECT_EQ(clo.fFullScreen, c.fF) << c.name;
+    EXPECT_EQ(clo.fIcons, c.fI) << c.name;
+  }
+}
+
+TEST(CommandLine, AnArgumentTooLongIsDroppedNotCut) {
+  std::string sLong(100, 'x');
+  char* argv[] = {const_cast<char*>("pmvx"), const_cast<char*>(sLong.c_str())};
+  CMDLINEOPTS clo;
+  CHAR szArg[64];
+  EXPECT_FALSE(ParseCommandLine(2, argv, &clo, szArg, sizeof szArg));
+  EXPECT_STREQ(clo.pszArg, "");
+}
+
+// --- running the program ------------------------------------------------------------
+
+BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
+BOOL idle_with_slides(PVOID pv) {
+  return !dsplopts.fBusy && dsplopts.cSlidesDone == *static_cast<USHORT*>(pv) && dsplopts.cSlides != 0;
+}
+BOOL build_done(PVOID) { return !dsplopts.fBusy; }
+
+// The image fixtures a build uses, copied into a folder of their own.
+const char* const kImages[] = {"bmp/nb_win24.bmp", "gif/by_256.gif", "bmp/im_win24.bmp"};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PmvxHeadlessReset();
+    char szTemplate[] = "/tmp/pmvx-main-XXXXXX";
+    ASSERT_NE(mkdtemp(szTemplate), nullptr);
+    dir_ = szTemplate;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    fs::create_directory(dir_ / "pics");
+  }
+  void TearDown() override {
+    if (thread_.joinable()) {
+      if (dsplopts.hwndFrame) {
+        PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+        PmvxAutoCloseWindow(dsplopts.hwndFrame);
+      }
+      thread_.join();
+    }
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  // Copies fixture i as name into the folder pics.
+  void AddImage(int i, const std::string& name) {
+    fs::copy_file(fs::path(PMVX_TEST_DATA) / kImages[i % 3], dir_ / "pics" / name);
+  }
+  void AddJunk(const std::string& name) { std::ofstream(dir_ / "pics" / name) << "not an image at all"; }
+
+  void Start(std::vector<std::string> words) {
+    words_ = std::move(words);
+    dsplopts = DSPLOPTS{};  // nothing of an earlier run counts as started
+    thread_ = std::thread([this] {
+      std::vector<char*> argv{const_cast<char*>("pmvx")};
+      for (std::string& w : words_) argv.push_back(w.data());
+      rc_ = ProgramMain((int)argv.size(), argv.data());
+    });
+    ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, WAIT_MS));
+  }
+  void WaitBuilt(USHORT cFiles) { ASSERT_TRUE(PmvxAutoWaitFor(idle_with_slides, &cFiles, WAIT_MS)); }
+  // Closes the main window and waits for the program to end.
+  void Close() {
+    PmvxAutoCloseWindow(dsplopts.hwndFrame);
+    thread_.join();
+  }
+  LONG Menu(USHORT id) { return PmvxAutoQueryMenuItem(dsplopts.hwndFrame, id, nullptr, 0); }
+  bool Enabled(USHORT id) { return Menu(id) >= 0 && !(Menu(id) & MIA_DISABLED); }
+  std::string Pics() { return (dir_ / "pics").string(); }
+
+  fs::path dir_, old_;
+  std::vector<std::string> words_;
+  std::thread thread_;
+  int rc_ = -1;
+};
+
+TEST_F(Program, StartsShowsItsMenuAndEndsInOrder) {
+  Start({});
+  HWND hwndFrame = dsplopts.hwndFrame;
+  CHAR szTitle[64] = "";
+  PmvxAutoQueryText(hwndFrame, 0, szTitle, sizeof szTitle);
+  EXPECT_STREQ(szTitle, "PM Vexa");
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, 2000), 1u) << "the logo";
+  EXPECT_EQ(dsplopts.cx, 100u);
+  EXPECT_EQ(dsplopts.cy, 100u);
+  EXPECT_TRUE(dsplopts.fSlidesActive);
+  EXPECT_FALSE(dsplopts.fBusy);
+
+  // Idle with no slides: build commands on, output commands off.
+  for (USHORT id : {MI_NEW_OPT, MI_NEW_CURDIR_OPT, MI_OPEN_OPT, MI_EXIT_OPT, MI_SAVEOPTIONS_OPT, MI_BROWSER_OPT})
+    EXPECT_TRUE(Enabled(id)) << id;
+  for (USHORT id : {MI_SAVEAS_OPT, MI_EXPORT_OPT, MI_PRINT_OPT}) EXPECT_FALSE(Enabled(id)) << id;
+  // Without a help instance the help items stay off.
+  EXPECT_FALSE(Enabled(MI_USINGHELP_OPT));
+  // The selected tool carries the check mark; the external tools show their titles.
+  EXPECT_TRUE(Menu(MI_BROWSER_OPT) & MIA_CHECKED);
+  CHAR szText[128] = "";
+  PmvxAutoQueryMenuItem(hwndFrame, MI_EXTPROG1_OPT, szText, sizeof szText);
+  EXPECT_STREQ(szText, "External tool 1: OS/2 Icon Editor");
+
+  Close();
+  EXPECT_EQ(rc_, 0);
+  EXPECT_FALSE(WinIsWindow(NULLHANDLE, hwndFrame));
+}
+
+TEST_F(Program, ToolSelectionMovesTheCheckMark) {
+  Start({});
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_DELETER_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return dsplopts.usToolSelected == MI_DELETER_OPT; }, nullptr,
+                              WAIT_MS));
+  EXPECT_TRUE(Menu(MI_DELETER_OPT) & MIA_CHECKED);
+  EXPECT_FALSE(Menu(MI_BROWSER_OPT) & MIA_CHECKED);
+}
+
+TEST_F(Program, CtrlTTurnsOnThePaletteOfTheMainWindow) {
+  Start({});
+  dsplopts.fMainWindowPaletteMgr = FALSE;
+  ASSERT_TRUE(PmvxAutoSendChar(dsplopts.hwndClient, KC_CHAR | KC_CTRL, 't', 0));
+  EXPECT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return dsplopts.fMainWindowPaletteMgr; }, nullptr, WAIT_MS));
+}
+
+TEST_F(Program, BuildsFromADirectoryWithProgressAndAsksBeforeClosingUnsaved) {
+  for (int i = 0; i < 5; i++) AddImage(i, "img" + std::to_string(i) + (i % 3 == 1 ? ".gif" : ".bmp"));
+  PmvxAutoSetDialogPolicy(IDD_PROGRESS, PMVX_AUTO_WAIT);
+  Start({Pics()});
+  WaitBuilt(5);
+  EXPECT_TRUE(dsplopts.fUnsaved);
+  EXPECT_EQ(dsplopts.cSlides, 5);
+  // Default geometry: cells of 161 pels, four columns, two rows.
+  EXPECT_EQ(dsplopts.cx, 644u);
+  EXPECT_EQ(dsplopts.cy, 2u * dsplopts.hdr.cySlide);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_PROGRESS), 1u);
+  EXPECT_EQ(hwndProgress, NULLHANDLE) << "the progress window goes when the build ends";
+  for (USHORT id : {MI_SAVEAS_OPT, MI_EXPORT_OPT, MI_PRINT_OPT, MI_NEW_OPT, MI_GROUP_OPT}) EXPECT_TRUE(Enabled(id));
+
+  // Closing asks 9008 with No as default: nothing ends.
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  PmvxAutoCloseWindow(dsplopts.hwndFrame);
+  HWND hwndAsk = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndAsk));
+  CHAR szText[160] = "";
+  PmvxAutoQueryText(hwndAsk, IDT_MSG_TEXT, szText, sizeof szText);
+  EXPECT_STREQ(szText, "This slide group has not been saved. End the program anyway?");
+  PmvxAutoPressButton(hwndAsk, IDB_MSG_BUTTON2);
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return !WinIsWindow(NULLHANDLE, *(HWND*)pv); }, &hwndAsk,
+                              WAIT_MS));
+  EXPECT_TRUE(WinIsWindow(NULLHANDLE, dsplopts.hwndFrame));
+  // Yes ends the program.
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+  Close();
+  EXPECT_EQ(rc_, 0);
+}
+
+TEST_F(Program, ProgressCountsEveryFile) {
+  for (int i = 0; i < 3; i++) AddImage(i == 1 ? 2 : 0, "p" + std::to_string(i) + ".bmp");
+  // The progress window stays for the test; its count line is read as the
+  // build goes, and its last state is kept by holding the build's end back.
+  PmvxAutoSetDialogPolicy(IDD_PROGRESS, PMVX_AUTO_WAIT);
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  AddJunk("p3.bmp");  // its error dialog holds the work thread after the fourth file began
+  Start({Pics()});
+  HWND hwndErr = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndErr));
+  HWND hwndProg = hwndProgress;
+  ASSERT_NE(hwndProg, NULLHANDLE);
+  CHAR szCount[96] = "", szFile[512] = "";
+  PmvxAutoQueryText(hwndProg, IDT_PROGRESS_COUNT, szCount, sizeof szCount);
+  PmvxAutoQueryText(hwndProg, IDT_PROGRESS_FILE, szFile, sizeof szFile);
+  EXPECT_STREQ(szCount, "Now processing file 4 of 4");
+  EXPECT_EQ(std::string(szFile), Pics() + "/p3.bmp");
+  PmvxAutoPressButton(hwndErr, IDB_MSG_BUTTON1);
+  WaitBuilt(4);
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+}
+
+TEST_F(Program, StopAfterFourOfTenLeavesOnlyThoseSlidesActive) {
+  for (int i = 0; i < 10; i++) {
+    std::string name = "s" + std::to_string(i) + ".bmp";
+    if (i == 3)
+      AddJunk(name);
+    else
+      AddImage(i % 2 ? 2 : 0, name);
+  }
+  PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON2);  // Stop in the error report of s3
+  Start({Pics()});
+  ASSERT_TRUE(PmvxAutoWaitFor(build_done, nullptr, WAIT_MS));
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return !dsplopts.fBusy && dsplopts.cSlidesDone == 4; }, nullptr,
+                              WAIT_MS));
+  EXPECT_EQ(dsplopts.cSlides, 10);
+  EXPECT_FALSE(dsplopts.fUnsaved);
+  for (USHORT id : {MI_SAVEAS_OPT, MI_EXPORT_OPT, MI_PRINT_OPT}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(MI_NEW_OPT));
+
+  // Slides 0 to 3 answer the mouse; slide 4 and the cells after it beep.
+  const GROUPHDR& h = dsplopts.hdr;
+  LONG yTopRow = (LONG)h.cySlide / 2;  // the client shows the top of the group
+  RECTL rcl;
+  WinQueryWindowRect(dsplopts.hwndClient, &rcl);
+  LONG yClient = rcl.yTop - yTopRow;
+  PmvxAutoClearEvents();
+  ASSERT_TRUE(PmvxAutoMouse(dsplopts.hwndClient, WM_BUTTON1DOWN, (LONG)h.cxSlide * 2 + 10, yClient, 0));
+  ASSERT_TRUE(PmvxAutoMouse(dsplopts.hwndClient, WM_BUTTON1DOWN, (LONG)h.cxSlide * 3 + 10, yClient, 0));
+  // Slide 4 is the first of the second row.
+  ASSERT_TRUE(PmvxAutoMouse(dsplopts.hwndClient, WM_BUTTON1DOWN, 10, yClient - (LONG)h.cySlide, 0));
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_ALARM, 0) >= 1; }, nullptr,
+                              WAIT_MS));
+  // A last message makes sure the three clicks were handled.
+  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_ALARM, 0), 1u);
+
+  // After a stopped build closing asks nothing.
+  PmvxAutoClearEvents();
+  Close();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u);
+  EXPECT_EQ(rc_, 0);
+}
+
+TEST_F(Program, AGroupTallerThanTheLimitIsRefusedAndNothingChanges) {
+  AddImage(0, "one.bmp");
+  {
+    std::ofstream list(dir_ / "list.txt");
+    for (int i = 0; i < 1000; i++) list << Pics() << "/one.bmp\n";
+  }
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  Start({(dir_ / "list.txt").string()});
+  HWND hwndMsg = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndMsg));
+  CHAR szText[160] = "";
+  PmvxAutoQueryText(hwndMsg, IDT_MSG_TEXT, szText, sizeof szText);
+  EXPECT_STREQ(szText, "The vertical dimension of the slide group is too large.");
+  PmvxAutoPressButton(hwndMsg, IDB_MSG_BUTTON1);
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return !WinIsWindow(NULLHANDLE, *(HWND*)pv); }, &hwndMsg,
+                              WAIT_MS));
+  EXPECT_EQ(dsplopts.cx, 100u);
+  EXPECT_EQ(dsplopts.cy, 100u);
+  EXPECT_FALSE(dsplopts.fBusy);
+  EXPECT_FALSE(Enabled(MI_SAVEAS_OPT));
+  EXPECT_TRUE(Enabled(MI_NEW_OPT));
+}
+
+TEST_F(Program, AListNamingNoImageReportsAndForgetsTheBrowseSwitch) {
+  std::ofstream(dir_ / "list.txt") << "/nowhere/readme.txt\n";
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  Start({"-b", (dir_ / "list.txt").string()});
+  HWND hwndMsg = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndMsg));
+  CHAR szText[200] = "";
+  PmvxAutoQueryText(hwndMsg, IDT_MSG_TEXT, szText, sizeof szText);
+  EXPECT_EQ(std::string(szText).rfind("No valid and supported image file names were found", 0), 0u) << szText;
+  PmvxAutoPressButton(hwndMsg, IDB_MSG_BUTTON1);
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return !dsplopts.fCmdNew && !dsplopts.fBrowseFirst; }, nullptr,
+                              WAIT_MS));
+  EXPECT_EQ(dsplopts.cx, 100u);
+}
+
+// --- pixels of a finished build ----------------------------------------------------------
+
+// The slide group bitmap as 24-bit pels, top row first.
+std::vector<BYTE> read_group(ULONG* pcx, ULONG* pcy) {
+  ULONG cx = dsplopts.cx, cy = dsplopts.cy;
+  ULONG cbRow = (cx * 3 + 3) / 4 * 4;
+  std::vector<BYTE> bits(cbRow * cy);
+  BITMAPINFO2 bmi{};
+  bmi.cbFix = 16;
+  bmi.cx = cx;
+  bmi.cy = cy;
+  bmi.cPlanes = 1;
+  bmi.cBitCount = 24;
+  GpiQueryBitmapBits(dsplopts.hpsSave, 0, (LONG)cy, bits.data(), &bmi);
+  std::vector<BYTE> rgb(cx * cy * 3);
+  for (ULONG y = 0; y < cy; y++)
+    for (ULONG x = 0; x < cx; x++) {
+      const BYTE* p = &bits[(cy - 1 - y) * cbRow + x * 3];
+      BYTE* q = &rgb[(y * cx + x) * 3];
+      q[0] = p[2], q[1] = p[1], q[2] = p[0];
+    }
+  *pcx = cx;
+  *pcy = cy;
+  return rgb;
+}
+
+TEST_F(Program, SlidesSitInTheirCellsWithFramesAndThumbnails) {
+  for (int i = 0; i < 5; i++) AddImage(0, "c" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(5);
+  ULONG cx = 0, cy = 0;
+  std::vector<BYTE> rgb = read_group(&cx, &cy);
+  auto pel = [&](ULONG x, ULONG y) {
+    char sz[8];
+    const BYTE* p = &rgb[(y * cx + x) * 3];
+    snprintf(sz, sizeof sz, "%02X%02X%02X", p[0], p[1], p[2]);
+    return std::string(sz);
+  };
+  const GROUPHDR& h = dsplopts.hdr;
+  // Cells 5 to 7 of the second row hold no slide: background.
+  for (ULONG col = 1; col < 4; col++)
+    EXPECT_EQ(pel(col * h.cxSlide + h.cxSlide / 2, h.cySlide + h.cySlide / 2), "FFFFFF") << col;
+  for (ULONG i = 0; i < 5; i++) {
+    ULONG x0 = (i % 4) * h.cxSlide, y0 = (i / 4) * h.cySlide;  // top left of the cell
+    // Somewhere on each slide the face colour shows and the thumbnail of the
+    // 24-bit fixture brings colours that are neither face nor background.
+    bool fFace = false, fImage = false;
+    for (ULONG y = y0; y < y0 + h.cySlide; y++)
+      for (ULONG x = x0; x < x0 + h.cxSlide; x++) {
+        std::string s = pel(x, y);
+        if (s == "CCCCCC") fFace = true;
+        if (s != "CCCCCC" && s != "FFFFFF" && s != "000000" && s != "808080") fImage = true;
+      }
+    EXPECT_TRUE(fFace) << "slide " << i;
+    EXPECT_TRUE(fImage) << "slide " << i;
+  }
+}
+
+}  // namespace
