@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,9 +103,14 @@ class Program : public ::testing::Test {
   }
   void TearDown() override {
     if (thread_.joinable()) {
-      if (dsplopts.hwndFrame) {
-        PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+      // Whatever the test left open is answered; the close is tried until it
+      // is taken (a frame under a modal dialog refuses it).
+      PmvxAutoSetDialogPolicy(0, PMVX_AUTO_DEFAULT);
+      PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+      PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+      while (!done_) {
         PmvxAutoCloseWindow(dsplopts.hwndFrame);
+        PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &done_, 200);
       }
       thread_.join();
     }
@@ -125,13 +131,14 @@ class Program : public ::testing::Test {
       std::vector<char*> argv{const_cast<char*>("pmvx")};
       for (std::string& w : words_) argv.push_back(w.data());
       rc_ = ProgramMain((int)argv.size(), argv.data());
+      done_ = true;
     });
     ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, WAIT_MS));
   }
   void WaitBuilt(USHORT cFiles) { ASSERT_TRUE(PmvxAutoWaitFor(idle_with_slides, &cFiles, WAIT_MS)); }
   // Closes the main window and waits for the program to end.
   void Close() {
-    PmvxAutoCloseWindow(dsplopts.hwndFrame);
+    ASSERT_TRUE(PmvxAutoCloseWindow(dsplopts.hwndFrame));
     thread_.join();
   }
   LONG Menu(USHORT id) { return PmvxAutoQueryMenuItem(dsplopts.hwndFrame, id, nullptr, 0); }
@@ -142,6 +149,7 @@ class Program : public ::testing::Test {
   std::vector<std::string> words_;
   std::thread thread_;
   int rc_ = -1;
+  std::atomic<bool> done_{false};
 };
 
 TEST_F(Program, StartsShowsItsMenuAndEndsInOrder) {
@@ -321,8 +329,10 @@ TEST_F(Program, AListNamingNoImageReportsAndForgetsTheBrowseSwitch) {
   EXPECT_EQ(std::string(szText).rfind("No valid and supported image file names were found", 0), 0u) << szText;
   PmvxAutoPressButton(hwndMsg, IDB_MSG_BUTTON1);
   PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
-  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return !dsplopts.fCmdNew && !dsplopts.fBrowseFirst; }, nullptr,
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return !WinIsWindow(NULLHANDLE, *(HWND*)pv); }, &hwndMsg,
                               WAIT_MS));
+  EXPECT_FALSE(dsplopts.fCmdNew);
+  EXPECT_FALSE(dsplopts.fBrowseFirst);
   EXPECT_EQ(dsplopts.cx, 100u);
 }
 
