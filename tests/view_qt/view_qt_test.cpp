@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -392,6 +394,55 @@ TEST_F(QtView, MessageBoxOfTheWorkThreadTakesTheUsersButton) {
   ASSERT_TRUE(pump_until([] { return g_seen.answer != 0; }));
   EXPECT_EQ(g_seen.answer, ULONG(MBID_NO));
   EXPECT_EQ(text, QStringLiteral("Go on?"));
+}
+
+TEST_F(QtView, TextClipboardGoesBothWays) {
+  const char kText[] = "/pics/rose.bmp";
+  PVOID block = nullptr;
+  ASSERT_EQ(DosAllocMem(&block, sizeof kText, PAG_COMMIT | PAG_READ | PAG_WRITE), 0u);
+  memcpy(block, kText, sizeof kText);
+  ASSERT_TRUE(WinOpenClipbrd(hab_));
+  WinEmptyClipbrd(hab_);
+  WinSetClipbrdData(hab_, reinterpret_cast<uintptr_t>(block), CF_TEXT, CFI_POINTER);
+  WinCloseClipbrd(hab_);
+  QClipboard* cb = QGuiApplication::clipboard();
+  ASSERT_TRUE(pump_until([&] { return cb->text() == QLatin1String(kText); }));
+
+  // Another program's text replaces the platform's.
+  cb->setText(QStringLiteral("from elsewhere"));
+  auto platform_text = [this] {
+    std::string t;
+    WinOpenClipbrd(hab_);
+    if (uintptr_t d = WinQueryClipbrdData(hab_, CF_TEXT)) t = reinterpret_cast<const char*>(d);
+    WinCloseClipbrd(hab_);
+    return t;
+  };
+  EXPECT_TRUE(pump_until([&] { return platform_text() == "from elsewhere"; }));
+}
+
+TEST_F(QtView, FontDialogGivesTheChosenFace) {
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFontDialog*>(w); d && d->isVisible()) {
+        QFont f = d->currentFont();
+        f.setPointSize(14);
+        d->setCurrentFont(f);
+        d->accept();
+      }
+  });
+  chooser.start(10);
+  char family[FACESIZE] = "Helvetica";
+  FONTDLG fd{};
+  fd.cbSize = sizeof fd;
+  fd.pszFamilyname = family;
+  fd.usFamilyBufLen = sizeof family;
+  fd.fxPointSize = 10 << 16;
+  ASSERT_TRUE(WinFontDlg(HWND_DESKTOP, frame_, &fd));
+  EXPECT_EQ(fd.lReturn, DID_OK);
+  EXPECT_EQ(fd.fxPointSize, FIXED(14 << 16));
+  EXPECT_STRNE(family, "");
+  EXPECT_STREQ(family, fd.fAttrs.szFacename);
 }
 
 TEST_F(QtView, ClosingTheWindowEndsTheLoopAndEveryThread) {

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -279,6 +280,43 @@ BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
     }
   }
   return d.accepted_ ? TRUE : FALSE;
+}
+
+BOOL run_font_dialog(HWND, PFONTDLG pfd) {
+  // The font the program starts from: its face (or family) and point size.
+  QFont initial(QString::fromUtf8(pfd->fAttrs.szFacename[0] ? pfd->fAttrs.szFacename
+                                  : pfd->pszFamilyname ? pfd->pszFamilyname
+                                                        : "Helvetica"));
+  if (pfd->fxPointSize > 0) initial.setPointSizeF(double(pfd->fxPointSize) / 65536.0);
+  initial.setBold((pfd->fAttrs.fsSelection & FATTR_SEL_BOLD) != 0);
+  initial.setItalic((pfd->fAttrs.fsSelection & FATTR_SEL_ITALIC) != 0);
+  QFontDialog d(initial);
+  d.setOption(QFontDialog::DontUseNativeDialog, true);
+  if (pfd->pszTitle) d.setWindowTitle(plain_text(pfd->pszTitle));
+  d.setWindowModality(Qt::ApplicationModal);
+  int result = -1;
+  QObject::connect(&d, &QDialog::finished, &d, [&result](int r) {
+    result = r;
+    wake_nested_loop();
+  });
+  d.show();
+  bool ok = run_nested_loop([&] { return result >= 0; });
+  d.hide();
+  if (!ok || result != QDialog::Accepted) return FALSE;
+  QFont f = d.selectedFont();
+  QByteArray family = f.family().toUtf8();
+  snprintf(pfd->fAttrs.szFacename, sizeof pfd->fAttrs.szFacename, "%s", family.constData());
+  pfd->fAttrs.usRecordLength = sizeof pfd->fAttrs;
+  pfd->fAttrs.fsSelection = USHORT((f.bold() ? FATTR_SEL_BOLD : 0) | (f.italic() ? FATTR_SEL_ITALIC : 0) |
+                                   (f.underline() ? FATTR_SEL_UNDERSCORE : 0) |
+                                   (f.strikeOut() ? FATTR_SEL_STRIKEOUT : 0));
+  pfd->fAttrs.lMatch = 0;
+  double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 10.0;
+  pfd->fxPointSize = FIXED(pt * 65536.0);
+  // Outline sizes: the platform scales the face to the point size.
+  pfd->fAttrs.lMaxBaselineExt = 0;
+  pfd->fAttrs.lAveCharWidth = 0;
+  return TRUE;
 }
 
 QImage pointer_image(const BYTE* pb, ULONG cb, int* pxHot, int* pyHot) {

@@ -181,6 +181,12 @@ void on_screen_size(PLONG pcx, PLONG pcy) {
   *pcy = gui().screen_cy.load();
 }
 
+BOOL on_font_dialog(HWND dlg, PFONTDLG pfd) {
+  BOOL ok = FALSE;
+  if (pfd) run_on_gui([&] { ok = run_font_dialog(dlg, pfd); });
+  return ok;
+}
+
 BOOL on_is_gui_thread() { return on_gui_thread() ? TRUE : FALSE; }
 
 void on_wait(LONG ms) {
@@ -210,13 +216,13 @@ const PMVXVIEW kView = {
     on_file_dialog,
     on_alarm,
     on_pointer,
-    nullptr,  // pfnClipboardChanged: the platform keeps no clipboard store yet
+    clipboard_changed,
     on_capture,
     on_screen_size,
     on_is_gui_thread,
     on_wait,
     on_wake,
-    nullptr,      // pfnFontDialog
+    on_font_dialog,
     help_show,    // pfnHelpShow: help_window.cpp
     help_close,   // pfnHelpClose
 };
@@ -370,6 +376,7 @@ BOOL PmvxQtInstall(int* pargc, char** argv) {
   note_screen();
   if (QScreen* s = QGuiApplication::primaryScreen())
     QObject::connect(s, &QScreen::geometryChanged, g.pump, [] { note_screen(); });
+  watch_clipboard();
   PmvxSetView(&kView);
   return TRUE;
 }

@@ -59,6 +59,12 @@ QImage pointer_image(const BYTE* pb, ULONG cb, int* pxHot, int* pyHot);
 // The standard dialogs, run on the GUI thread.
 ULONG run_message_box(HWND hwndOwner, PCSZ pszText, PCSZ pszTitle, ULONG idWindow, ULONG flStyle);
 BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile);
+BOOL run_font_dialog(HWND hwndDlg, PFONTDLG pfd);
+
+// The text clipboard: the platform's text goes to the desktop's clipboard,
+// and text another program puts there comes back to the platform.
+void clipboard_changed();
+void watch_clipboard();
 
 // One shown platform window below a top-level one.
 struct Item {
