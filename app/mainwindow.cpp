@@ -16,13 +16,8 @@
 #include "app/workthread.h"
 #include "decoders/decoder.h"
 #include "pmvx/gpi.h"
+#include "pmvx/help.h"
 
-#ifndef HMERR_HELPITEM_NOT_FOUND
-#define HMERR_HELPITEM_NOT_FOUND 0x100b
-#define HMERR_HELPSUBITEM_NOT_FOUND 0x100d
-#define HMERR_INDEX_NOT_FOUND 0x2001
-#define HMERR_CONTENT_NOT_FOUND 0x2002
-#endif
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/message_dialog.h"
 #include "app/options.h"
 #include "pmvx/gpi.h"
+#include "pmvx/help.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ VOID ShutdownProgram(HWND hwnd) {
 }
 
 VOID DestroyHelpInstance(VOID) {
+  if (hwndHelpInstance) WinDestroyHelpInstance(hwndHelpInstance);
   hwndHelpInstance = NULLHANDLE;
   static const USHORT aus[] = {MI_USINGHELP_OPT, MI_GENERALHELP_OPT, MI_KEYSHELP_OPT, MI_HELPINDEX_OPT};
   for (USHORT us : aus) SetMenuItemEnabled(dsplopts.hwndFrame, us, FALSE);

@@ -9,6 +9,7 @@
 
 #include "app/mainwindow.h"
 #include "app/menu_ids.h"
+#include "pmvx/help.h"
 #include "resources/resources.h"
 
 DSPLOPTS dsplopts;
@@ -23,6 +24,13 @@ namespace {
   (FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_VERTSCROLL | \
    FCF_HORZSCROLL | FCF_ICON | FCF_ACCELTABLE | FCF_SHELLPOSITION | FCF_TASKLIST)
 #define CCH_TITLE 64
+#define ID_HELP_TABLE 3
+#define IDS_HELP_TITLE 9100
+#define IDS_HELP_CAPTION 9101
+#define IDS_HELP_ERROR 9102
+#define IDS_HELP_MISSING 9103
+#define IDS_HELP_LIBRARY 9132
+#define CCH_HELP_MESSAGE 128
 
 void set_switch_title(HWND hwndFrame, PCSZ pszTitle) {
   PID pid = 0;
@@ -55,6 +63,39 @@ BOOL is_switch_word(PCSZ pszWord) {
     if (p[0] != '/' || !isalpha((unsigned char)p[1])) return FALSE;
   FILESTATUS3 fs;
   return DosQueryPathInfo(pszWord, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR;
+}
+
+// The system message box of the start-up, before the main window exists.
+VOID help_warning(HAB hab, ULONG idText) {
+  CHAR szCaption[CCH_TITLE] = "", szText[CCH_HELP_MESSAGE] = "";
+  WinLoadString(hab, NULLHANDLE, IDS_HELP_CAPTION, sizeof szCaption, szCaption);
+  WinLoadString(hab, NULLHANDLE, idText, sizeof szText, szText);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szText, szCaption, 0, MB_OK | MB_WARNING);
+}
+
+// The help instance of help table 3 and the library PMVX.HLP, or 0 (with
+// the system message box saying why) when help cannot run.
+HWND create_help_instance(HAB hab) {
+  static CHAR szTitle[CCH_TITLE], szLibrary[CCH_TITLE];
+  WinLoadString(hab, NULLHANDLE, IDS_HELP_TITLE, sizeof szTitle, szTitle);
+  WinLoadString(hab, NULLHANDLE, IDS_HELP_LIBRARY, sizeof szLibrary, szLibrary);
+  HELPINIT hi;
+  memset(&hi, 0, sizeof hi);
+  hi.cb = sizeof hi;
+  hi.idHelpTable = ID_HELP_TABLE;
+  hi.pszHelpWindowTitle = szTitle;
+  hi.pszHelpLibraryName = szLibrary;
+  HWND hwndHelp = WinCreateHelpInstance(hab, &hi);
+  if (!hwndHelp) {
+    help_warning(hab, IDS_HELP_MISSING);
+    return NULLHANDLE;
+  }
+  if (hi.ulReturnCode != 0) {
+    help_warning(hab, IDS_HELP_ERROR);
+    WinDestroyHelpInstance(hwndHelp);
+    return NULLHANDLE;
+  }
+  return hwndHelp;
 }
 
 }  // namespace
@@ -116,14 +157,22 @@ int ProgramMain(int argc, char** argv) {
   }
   RegisterProgramResources();
   RegisterMainWindowClass(hab);
+  HWND hwndHelp = create_help_instance(hab);
+  hwndHelpInstance = NULLHANDLE;
 
   HWND hwndClient = NULLHANDLE;
   HWND hwndFrame = CreateMainWindow(hab, &hwndClient);
   if (hwndFrame) {
-    WinPostMsg(hwndFrame, UM_START, MPFROMHWND(hwndHelpInstance), MPFROMP(&clo));
+    if (hwndHelp) WinAssociateHelpInstance(hwndHelp, hwndFrame);
+    WinPostMsg(hwndFrame, UM_START, MPFROMHWND(hwndHelp), MPFROMP(&clo));
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    // The help instance may have ended on a help error meanwhile.
+    if (hwndHelp && hwndHelpInstance == hwndHelp) WinDestroyHelpInstance(hwndHelp);
+    hwndHelpInstance = NULLHANDLE;
     WinDestroyWindow(hwndFrame);
+  } else if (hwndHelp) {
+    WinDestroyHelpInstance(hwndHelp);
   }
   EndWorkThread();
   WinDestroyMsgQueue(hmq);

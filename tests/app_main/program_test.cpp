@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,11 +15,13 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "app/filedlg.h"
 #include "app/menu_ids.h"
 #include "app/message_dialog.h"
 #include "app/progress.h"
 #include "pmvx/automation.h"
 #include "pmvx/gpi.h"
+#include "pmvx/help.h"
 
 namespace fs = std::filesystem;
 
@@ -168,8 +171,6 @@ TEST_F(Program, StartsShowsItsMenuAndEndsInOrder) {
   for (USHORT id : {MI_NEW_OPT, MI_NEW_CURDIR_OPT, MI_OPEN_OPT, MI_EXIT_OPT, MI_SAVEOPTIONS_OPT, MI_BROWSER_OPT})
     EXPECT_TRUE(Enabled(id)) << id;
   for (USHORT id : {MI_SAVEAS_OPT, MI_EXPORT_OPT, MI_PRINT_OPT}) EXPECT_FALSE(Enabled(id)) << id;
-  // Without a help instance the help items stay off.
-  EXPECT_FALSE(Enabled(MI_USINGHELP_OPT));
   // The selected tool carries the check mark; the external tools show their titles.
   EXPECT_TRUE(Menu(MI_BROWSER_OPT) & MIA_CHECKED);
   CHAR szText[128] = "";
@@ -392,6 +393,118 @@ TEST_F(Program, SlidesSitInTheirCellsWithFramesAndThumbnails) {
     EXPECT_TRUE(fFace) << "slide " << i;
     EXPECT_TRUE(fImage) << "slide " << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, ExitDuringABuildAsksNothingAndEndsWhenTheBuildStops) {
+  for (int i = 0; i < 3; i++) AddImage(0, "e" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(3);
+  ASSERT_TRUE(dsplopts.fUnsaved);
+  // A second build of the same folder, held by the error report of a bad file.
+  AddJunk("e3.bmp");
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  fs::current_path(dir_ / "pics");
+  WinPostMsg(dsplopts.hwndClient, WM_COMMAND, MPFROMSHORT(MI_NEW_CURDIR_OPT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  HWND hwndErr = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndErr));
+  EXPECT_TRUE(dsplopts.fBusy);
+  EXPECT_FALSE(dsplopts.fUnsaved) << "a build clears the unsaved state of the one before";
+  PmvxAutoClearEvents();
+  WinPostMsg(dsplopts.hwndClient, WM_CLOSE, MPVOID, MPVOID);
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return dsplopts.fClosing; }, nullptr, WAIT_MS));
+  EXPECT_FALSE(dsplopts.fSlidesActive);
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  PmvxAutoPressButton(hwndErr, IDB_MSG_BUTTON1);
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &done_, WAIT_MS));
+  thread_.join();
+  EXPECT_EQ(rc_, 0);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u) << "no question on the way out";
+}
+
+TEST_F(Program, NewFromTheCurrentDirectorySaysSoWhenItHoldsNoImages) {
+  Start({});
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  fs::current_path(dir_ / "pics");  // empty
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_NEW_CURDIR_OPT));
+  HWND hwndMsg = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndMsg));
+  CHAR szText[160] = "";
+  PmvxAutoQueryText(hwndMsg, IDT_MSG_TEXT, szText, sizeof szText);
+  EXPECT_STREQ(szText, "No supported image file names were found in the current directory.");
+  PmvxAutoPressButton(hwndMsg, IDB_MSG_BUTTON1);
+}
+
+TEST_F(Program, OpenOffersOnlySlideGroupFilesAndSaveAsAsksBeforeReplacing) {
+  std::ofstream(dir_ / "pics" / "group.vx1") << "x";
+  std::ofstream(dir_ / "pics" / "photo.bmp") << "x";
+  Start({});
+  // Cancelled Open: nothing starts.
+  PmvxAutoAnswerFileDialog(nullptr, nullptr, Pics().c_str());
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_OPEN_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_FILE_DIALOG, 0) == 1; },
+                              nullptr, WAIT_MS));
+  PMVXEVENT ev[64];
+  ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 64), 64);
+  std::vector<std::string> listed;
+  for (ULONG i = 0; i < c; i++)
+    if (ev[i].ulKind == PMVX_EV_FILE_LIST) listed.push_back(ev[i].szText);
+  EXPECT_EQ(listed, std::vector<std::string>{"group.vx1"});
+  EXPECT_FALSE(dsplopts.fBusy);
+
+  // The overwrite question of Save as and Export, with No as its default,
+  // asked here on a thread of the test's own.
+  std::string existing = (dir_ / "pics" / "photo.bmp").string();
+  std::string fresh = (dir_ / "pics" / "new.bmp").string();
+  std::thread([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    EXPECT_FALSE(ConfirmOverwrite(HWND_DESKTOP, existing.c_str()));
+    PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+    EXPECT_TRUE(ConfirmOverwrite(HWND_DESKTOP, existing.c_str()));
+    EXPECT_TRUE(ConfirmOverwrite(HWND_DESKTOP, fresh.c_str()));
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }).join();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 2u);
+}
+
+class ProgramHelp : public Program {
+ protected:
+  void TearDown() override {
+    Program::TearDown();
+    PmvxHelpSetSearchPath(nullptr);
+  }
+};
+
+TEST_F(ProgramHelp, WithItsLibraryTheHelpItemsAreOn) {
+  PmvxHelpSetSearchPath((std::string(PMVX_SOURCE_DIR) + "/resources/data").c_str());
+  Start({});
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return hwndHelpInstance != NULLHANDLE; }, nullptr, WAIT_MS));
+  for (USHORT id : {MI_USINGHELP_OPT, MI_GENERALHELP_OPT, MI_KEYSHELP_OPT, MI_HELPINDEX_OPT})
+    EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_MESSAGE_BOX, 0), 0u);
+  EXPECT_EQ(WinQueryHelpInstance(dsplopts.hwndFrame), hwndHelpInstance);
+}
+
+TEST_F(ProgramHelp, WithoutItsLibraryOneWarningAndNoHelp) {
+  PmvxHelpSetSearchPath(dir_.c_str());
+  Start({});
+  PMVXEVENT ev[64];
+  ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 64), 64);
+  int cBoxes = 0;
+  for (ULONG i = 0; i < c; i++)
+    if (ev[i].ulKind == PMVX_EV_MESSAGE_BOX) {
+      cBoxes++;
+      EXPECT_STREQ(ev[i].szText, "The user help cannot be started. The .HLP file may be missing.");
+      EXPECT_STREQ(ev[i].szTitle, "PM Vexa");
+    }
+  EXPECT_EQ(cBoxes, 1);
+  EXPECT_EQ(hwndHelpInstance, NULLHANDLE);
+  EXPECT_FALSE(Enabled(MI_USINGHELP_OPT));
 }
 
 }  // namespace
