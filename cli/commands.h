@@ -14,3 +14,11 @@ typedef struct _BATCHCOMMAND {
 // table and writes its pixels as a binary PPM.
 void DecodeCommandUsage(void);
 int RunDecodeCommand(int argc, char** argv);
+
+// The build command: a slide group built from a folder, a list file or an
+// image by the program's own main window, saved and exported as asked.
+void BuildCommandUsage(void);
+int RunBuildCommand(int argc, char** argv);
+// The open command: a slide group file opened, its names listed, exported.
+void OpenCommandUsage(void);
+int RunOpenCommand(int argc, char** argv);

@@ -10,6 +10,9 @@
 namespace {
 
 const BATCHCOMMAND aCommands[] = {
+    {"build", "build a slide group from a folder, list file or image; save and export it", BuildCommandUsage,
+     RunBuildCommand},
+    {"open", "open a slide group file; list its names and export it", OpenCommandUsage, RunOpenCommand},
     {"decode", "decode one image file, print its facts and write its pixels as PPM", DecodeCommandUsage,
      RunDecodeCommand},
 };

@@ -1,0 +1,111 @@
+// The headless view with two additions for the batch tool.  Every message
+// the program shows in its message dialog (or, before its window exists, in
+// the system message box) is written to standard error as "pmvx-batch:
+// caption: text" and counted as a failure; the dialog then takes its answer
+// as in any headless run.  The two questions the tool answers itself (replace
+// an existing file, end with an unsaved slide group) are neither printed nor
+// counted.  The progress line is drawn only when standard error is a
+// terminal.
+#include "cli/batch_view.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "app/message_dialog.h"
+#include "pmvx/automation.h"
+#include "pmvx/view.h"
+
+namespace {
+
+#define IDS_CLOSE_UNSAVED 9008
+#define IDS_REPLACE_FILE 9095
+#define CCH_MESSAGE 1024
+#define CX_PROGRESS_BAR 30
+
+PMVXVIEW g_view;
+void (*g_pfnDialogShown)(HWND, ULONG, BOOL);
+ULONG (*g_pfnMessageBox)(HWND, PCSZ, PCSZ, ULONG, ULONG);
+std::atomic<ULONG> g_cFailures{0};
+std::mutex g_mOutput;
+bool g_fProgressShown = false;
+
+void clear_progress_line() {
+  if (g_fProgressShown) fputs("\r\033[K", stderr);
+  g_fProgressShown = false;
+}
+
+void print_message(PCSZ pszCaption, PCSZ pszText) {
+  std::lock_guard<std::mutex> lock(g_mOutput);
+  clear_progress_line();
+  if (pszCaption && pszCaption[0])
+    fprintf(stderr, "pmvx-batch: %s: %s\n", pszCaption, pszText);
+  else
+    fprintf(stderr, "pmvx-batch: %s\n", pszText);
+  ++g_cFailures;
+}
+
+BOOL is_own_question(PCSZ pszText) {
+  CHAR sz[CCH_MESSAGE];
+  for (ULONG id : {IDS_CLOSE_UNSAVED, IDS_REPLACE_FILE}) {
+    sz[0] = '\0';
+    WinLoadString(NULLHANDLE, NULLHANDLE, id, sizeof sz, sz);
+    if (sz[0] && strcmp(sz, pszText) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+void dialog_shown(HWND hwndDlg, ULONG idDialog, BOOL fModal) {
+  if (idDialog == IDD_MESSAGE) {
+    CHAR szCaption[CCH_MESSAGE] = "", szText[CCH_MESSAGE] = "";
+    PmvxViewQueryText(WinWindowFromID(hwndDlg, IDT_MSG_CAPTION), sizeof szCaption, szCaption);
+    PmvxViewQueryText(WinWindowFromID(hwndDlg, IDT_MSG_TEXT), sizeof szText, szText);
+    if (!is_own_question(szText)) print_message(szCaption, szText);
+  }
+  if (g_pfnDialogShown) g_pfnDialogShown(hwndDlg, idDialog, fModal);
+}
+
+ULONG message_box(HWND hwndOwner, PCSZ pszText, PCSZ pszTitle, ULONG idWindow, ULONG flStyle) {
+  print_message(pszTitle, pszText ? pszText : "");
+  return g_pfnMessageBox ? g_pfnMessageBox(hwndOwner, pszText, pszTitle, idWindow, flStyle) : 0;
+}
+
+}  // namespace
+
+BOOL InstallBatchView(void) {
+  if (!PmvxHeadlessInstall()) return FALSE;
+  const PMVXVIEW* pview = PmvxQueryView();
+  if (!pview) return FALSE;
+  g_view = *pview;
+  g_pfnDialogShown = pview->pfnDialogShown;
+  g_pfnMessageBox = pview->pfnMessageBox;
+  g_view.pfnDialogShown = dialog_shown;
+  g_view.pfnMessageBox = message_box;
+  PmvxSetView(&g_view);
+  return TRUE;
+}
+
+ULONG QueryBatchFailures(void) { return g_cFailures.load(); }
+
+void ShowBatchProgress(ULONG cDone, ULONG cTotal, PCSZ pszName) {
+  if (!isatty(STDERR_FILENO) || cTotal == 0) return;
+  std::lock_guard<std::mutex> lock(g_mOutput);
+  ULONG cFilled = cDone >= cTotal ? CX_PROGRESS_BAR : cDone * CX_PROGRESS_BAR / cTotal;
+  char szBar[CX_PROGRESS_BAR + 1];
+  memset(szBar, '#', cFilled);
+  memset(szBar + cFilled, '.', CX_PROGRESS_BAR - cFilled);
+  szBar[CX_PROGRESS_BAR] = '\0';
+  PCSZ pszShort = pszName ? strrchr(pszName, '/') : nullptr;
+  fprintf(stderr, "\r\033[K[%s] %lu/%lu %.40s", szBar, (unsigned long)cDone, (unsigned long)cTotal,
+          pszShort ? pszShort + 1 : (pszName ? pszName : ""));
+  fflush(stderr);
+  g_fProgressShown = true;
+}
+
+void EndBatchProgress(void) {
+  std::lock_guard<std::mutex> lock(g_mOutput);
+  clear_progress_line();
+}

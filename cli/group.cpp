@@ -1,0 +1,278 @@
+// pmvx-batch build and open: the program's main window run on the headless
+// view and driven as a person would drive it.  build hands its source to the
+// program as the command-line argument (a folder, a list file or one image),
+// so the ordinary New builds the slide group; open chooses File, Open with
+// the file named.  Then Save as and Export are chosen from the menu, the file
+// dialogs answered with the names given, and the program closed.  The
+// program reads its options file as always; its messages go to standard
+// error (cli/batch_view.cpp).
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/mainwindow.h"
+#include "app/menu_ids.h"
+#include "app/message_dialog.h"
+#include "app/program.h"
+#include "cli/batch_view.h"
+#include "cli/commands.h"
+#include "pmvx/automation.h"
+#include "slides/slidegroup.h"
+
+namespace {
+
+// A wait slice: the loop goes round to draw progress, never gives up.
+#define WAIT_SLICE_MS 200
+
+struct export_format_name {
+  PCSZ pszName;
+  USHORT idMenu;
+};
+
+const export_format_name kFormats[] = {
+    {"os2-1.1", MI_EXPORT_OS2_11_OPT}, {"os2-2.0", MI_EXPORT_OS2_20_OPT},  {"os2-2.0-rle", MI_EXPORT_OS2_20C_OPT},
+    {"win3", MI_EXPORT_WIN30_OPT},     {"win3-rle", MI_EXPORT_WIN30C_OPT},
+};
+
+struct batch_job {
+  PCSZ pszSource = nullptr;  // build: the folder, list or image
+  PCSZ pszOpen = nullptr;    // open: the slide group file
+  PCSZ pszSave = nullptr;
+  PCSZ pszExport = nullptr;
+  USHORT idExportMenu = MI_EXPORT_OS2_20_OPT;
+  BOOL fList = FALSE;
+};
+
+struct batch_run {
+  HAB hab;
+  HMQ hmq;
+  HWND hwndFrame;
+  HWND hwndClient;
+  CMDLINEOPTS clo;
+  CHAR szArg[CCHMAXPATHNAME];
+};
+
+// A name as the file dialogs give it: a full path.
+std::string full_path(PCSZ psz) {
+  if (psz[0] == '/') return psz;
+  char sz[PATH_MAX];
+  if (!getcwd(sz, sizeof sz)) return psz;
+  return std::string(sz) + "/" + psz;
+}
+
+// --- waiting ---------------------------------------------------------------------------
+
+BOOL start_handled(PVOID pv) { return pszCmdLineArg == static_cast<batch_run*>(pv)->szArg; }
+
+BOOL idle(PVOID) {
+  const DSPLOPTS& d = dsplopts;
+  if (d.fBusy && d.cSlides) {
+    PCSZ pszName = d.cSlidesDone < FILELIST_SLOTS && ppszFileList ? ppszFileList[d.cSlidesDone] : nullptr;
+    ShowBatchProgress(d.cSlidesDone, d.cSlides, pszName);
+  }
+  return !d.fBusy && !d.fCmdNew && !d.fCmdOpen;
+}
+
+void wait_until(BOOL (*pfn)(PVOID), PVOID pv) {
+  while (!PmvxAutoWaitFor(pfn, pv, WAIT_SLICE_MS)) {
+  }
+  EndBatchProgress();
+}
+
+// --- commands as chosen from the menu ------------------------------------------------------
+
+BOOL menu_item_enabled(HWND hwndFrame, USHORT id) {
+  LONG l = PmvxAutoQueryMenuItem(hwndFrame, id, nullptr, 0);
+  return l >= 0 && !(l & MIA_DISABLED);
+}
+
+// Chooses a command whose file dialog gets pszFile, and waits until the work
+// it started has ended.  FALSE when the command could not be chosen or
+// anything it did was reported as a failure.
+BOOL run_file_command(batch_run* prun, USHORT idMenu, PCSZ pszFile) {
+  if (!menu_item_enabled(prun->hwndFrame, idMenu)) {
+    fprintf(stderr, "pmvx-batch: there is no complete slide group to write to %s\n", pszFile);
+    return FALSE;
+  }
+  ULONG cBefore = QueryBatchFailures();
+  std::string sFull = full_path(pszFile);
+  struct stat st;
+  // The file dialog asks before an existing file is replaced: the tool says yes.
+  if (idMenu != MI_OPEN_OPT && stat(sFull.c_str(), &st) == 0) PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+  PmvxAutoAnswerFileDialog(sFull.c_str(), nullptr, nullptr);
+  WinSendMsg(prun->hwndClient, WM_COMMAND, MPFROMSHORT(idMenu), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  wait_until(idle, nullptr);
+  return QueryBatchFailures() == cBefore;
+}
+
+void print_names() {
+  for (ULONG i = 0; ppszFileList && i < FILELIST_SLOTS && ppszFileList[i]; ++i) printf("%s\n", ppszFileList[i]);
+}
+
+// The program's start: its window, its work thread and, for build, the New
+// of the command-line argument.
+BOOL start_program(batch_run* prun, const batch_job& job) {
+  prun->hab = WinInitialize(0);
+  prun->hmq = WinCreateMsgQueue(prun->hab, 0);
+  if (!prun->hmq) return FALSE;
+  RegisterMainWindowClass(prun->hab);
+  prun->hwndFrame = CreateMainWindow(prun->hab, &prun->hwndClient);
+  if (!prun->hwndFrame) return FALSE;
+  memset(&prun->clo, 0, sizeof prun->clo);
+  prun->clo.cb = sizeof prun->clo;
+  prun->clo.pszArg = prun->szArg;
+  snprintf(prun->szArg, sizeof prun->szArg, "%s", job.pszSource ? job.pszSource : "");
+  WinPostMsg(prun->hwndFrame, UM_START, MPFROMHWND(hwndHelpInstance), MPFROMP(&prun->clo));
+  wait_until(start_handled, prun);
+  if (!dsplopts.fWorkerStarted) return FALSE;
+  wait_until(idle, nullptr);
+  return TRUE;
+}
+
+// Closes the program as Exit would and runs its loop to the end.
+void end_program(batch_run* prun) {
+  if (prun->hwndFrame) {
+    if (dsplopts.fUnsaved) PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+    WinPostMsg(prun->hwndClient, WM_CLOSE, MPVOID, MPVOID);
+    QMSG qmsg;
+    while (WinGetMsg(prun->hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(prun->hab, &qmsg);
+    WinDestroyWindow(prun->hwndFrame);
+  }
+  EndWorkThread();
+  if (prun->hmq) WinDestroyMsgQueue(prun->hmq);
+  WinTerminate(prun->hab);
+}
+
+int run_job(const batch_job& job) {
+  if (!InstallBatchView()) {
+    fprintf(stderr, "pmvx-batch: the headless view cannot be installed\n");
+    return 1;
+  }
+  static batch_run run;
+  BOOL fOk = start_program(&run, job);
+  if (!fOk) fprintf(stderr, "pmvx-batch: the program could not start its work\n");
+  if (fOk && job.pszOpen) fOk = run_file_command(&run, MI_OPEN_OPT, job.pszOpen);
+  if (fOk && job.pszSource && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) {
+    fprintf(stderr, "pmvx-batch: %s: no slide group was built\n", job.pszSource);
+    fOk = FALSE;
+  }
+  if (fOk && job.pszOpen && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) fOk = FALSE;
+  if (fOk && job.fList) print_names();
+  if (fOk && job.pszSave) fOk = run_file_command(&run, MI_SAVEAS_OPT, job.pszSave);
+  if (fOk && job.pszExport) fOk = run_file_command(&run, job.idExportMenu, job.pszExport);
+  BOOL fNoMessages = QueryBatchFailures() == 0;
+  end_program(&run);
+  return fOk && fNoMessages ? 0 : 1;
+}
+
+// --- the command lines ---------------------------------------------------------------------------
+
+BOOL parse_format(PCSZ psz, USHORT* pid) {
+  for (const auto& f : kFormats)
+    if (strcmp(psz, f.pszName) == 0) {
+      *pid = f.idMenu;
+      return TRUE;
+    }
+  return FALSE;
+}
+
+// The options both commands take; FALSE (and a message) for a wrong one.
+BOOL parse_options(PCSZ pszCmd, int argc, char** argv, batch_job* pjob, PCSZ* ppszFile, BOOL fOpen) {
+  PCSZ pszFormat = nullptr;
+  for (int i = 0; i < argc; ++i) {
+    PCSZ a = argv[i];
+    BOOL fValue = i + 1 < argc;
+    if (strcmp(a, "--save") == 0 && fValue && !fOpen) {
+      pjob->pszSave = argv[++i];
+    } else if (strcmp(a, "--export") == 0 && fValue) {
+      pjob->pszExport = argv[++i];
+    } else if (strcmp(a, "--format") == 0 && fValue) {
+      pszFormat = argv[++i];
+    } else if (strcmp(a, "--list") == 0 && fOpen) {
+      pjob->fList = TRUE;
+    } else if (a[0] == '-' || *ppszFile) {
+      fprintf(stderr, "pmvx-batch %s: unexpected argument \"%s\" (see pmvx-batch %s --help)\n", pszCmd, a, pszCmd);
+      return FALSE;
+    } else {
+      *ppszFile = a;
+    }
+  }
+  if (!*ppszFile) {
+    fprintf(stderr, "pmvx-batch %s: no file given (see pmvx-batch %s --help)\n", pszCmd, pszCmd);
+    return FALSE;
+  }
+  if (pszFormat && !parse_format(pszFormat, &pjob->idExportMenu)) {
+    fprintf(stderr, "pmvx-batch %s: unknown format \"%s\"\n", pszCmd, pszFormat);
+    return FALSE;
+  }
+  if (pszFormat && !pjob->pszExport) {
+    fprintf(stderr, "pmvx-batch %s: --format needs --export\n", pszCmd);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void print_format_help() {
+  printf(
+      "  --export FILE.BMP   export the slide group as a bitmap file\n"
+      "  --format FORM       the export's form (default os2-2.0):\n"
+      "                        os2-1.1      OS/2 PM 1.1, uncompressed\n"
+      "                        os2-2.0      OS/2 PM 2.0, uncompressed\n"
+      "                        os2-2.0-rle  OS/2 PM 2.0, RLE8 or RLE4 compressed\n"
+      "                        win3         Windows 3.0, uncompressed\n"
+      "                        win3-rle     Windows 3.0, RLE8 or RLE4 compressed\n"
+      "                      (compression applies to 8- and 4-bit slide groups only)\n");
+}
+
+}  // namespace
+
+void BuildCommandUsage(void) {
+  printf(
+      "usage: pmvx-batch build (DIR | LISTFILE | IMAGE) [--save FILE.VX1]\n"
+      "                        [--export FILE.BMP [--format FORM]]\n"
+      "\n"
+      "Builds a slide group as the program's New does from its command-line argument:\n"
+      "every supported image file of the folder DIR, the files named in LISTFILE (one\n"
+      "path a line), or the one IMAGE.  The slide options come from PMVX.INI as in the\n"
+      "program.  Then it saves and exports the slide group as asked.  Existing files\n"
+      "are replaced only when the new file has been written completely.\n"
+      "\n"
+      "  --save FILE.VX1     save the slide group file (its bitmap, geometry and names)\n");
+  print_format_help();
+  printf(
+      "\n"
+      "The program's messages (files that could not be read, failed writes) go to\n"
+      "standard error; a progress bar is shown there when it is a terminal.  Exit code\n"
+      "0 when everything succeeded, 1 when anything failed, 2 for a wrong command line.\n");
+}
+
+int RunBuildCommand(int argc, char** argv) {
+  batch_job job;
+  if (!parse_options("build", argc, argv, &job, &job.pszSource, FALSE)) return 2;
+  return run_job(job);
+}
+
+void OpenCommandUsage(void) {
+  printf(
+      "usage: pmvx-batch open FILE.VX1 [--list] [--export FILE.BMP [--format FORM]]\n"
+      "\n"
+      "Opens a slide group file as the program's File, Open does.\n"
+      "\n"
+      "  --list              print the slide group's file names, one a line, to\n"
+      "                      standard output\n");
+  print_format_help();
+  printf(
+      "\n"
+      "Messages go to standard error.  Exit code 0 when everything succeeded, 1 when\n"
+      "anything failed, 2 for a wrong command line.\n");
+}
+
+int RunOpenCommand(int argc, char** argv) {
+  batch_job job;
+  if (!parse_options("open", argc, argv, &job, &job.pszOpen, TRUE)) return 2;
+  return run_job(job);
+}
