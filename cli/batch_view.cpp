@@ -32,6 +32,8 @@ ULONG (*g_pfnMessageBox)(HWND, PCSZ, PCSZ, ULONG, ULONG);
 std::atomic<ULONG> g_cFailures{0};
 std::mutex g_mOutput;
 bool g_fProgressShown = false;
+ULONG g_cLastDone = ULONG(-1);
+ULONG g_cLastTotal = 0;
 
 void clear_progress_line() {
   if (g_fProgressShown) fputs("\r\033[K", stderr);
@@ -93,6 +95,9 @@ ULONG QueryBatchFailures(void) { return g_cFailures.load(); }
 void ShowBatchProgress(ULONG cDone, ULONG cTotal, PCSZ pszName) {
   if (!isatty(STDERR_FILENO) || cTotal == 0) return;
   std::lock_guard<std::mutex> lock(g_mOutput);
+  if (g_fProgressShown && cDone == g_cLastDone && cTotal == g_cLastTotal) return;
+  g_cLastDone = cDone;
+  g_cLastTotal = cTotal;
   ULONG cFilled = cDone >= cTotal ? CX_PROGRESS_BAR : cDone * CX_PROGRESS_BAR / cTotal;
   char szBar[CX_PROGRESS_BAR + 1];
   memset(szBar, '#', cFilled);

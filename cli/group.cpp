@@ -7,6 +7,7 @@
 // program reads its options file as always; its messages go to standard
 // error (cli/batch_view.cpp).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -67,6 +68,10 @@ std::string full_path(PCSZ psz) {
 // --- waiting ---------------------------------------------------------------------------
 
 BOOL start_handled(PVOID pv) { return pszCmdLineArg == static_cast<batch_run*>(pv)->szArg; }
+
+// The work thread has announced its object window (commands before that
+// would post their requests to no one).
+BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE; }
 
 BOOL idle(PVOID) {
   const DSPLOPTS& d = dsplopts;
@@ -129,6 +134,7 @@ BOOL start_program(batch_run* prun, const batch_job& job) {
   WinPostMsg(prun->hwndFrame, UM_START, MPFROMHWND(hwndHelpInstance), MPFROMP(&prun->clo));
   wait_until(start_handled, prun);
   if (!dsplopts.fWorkerStarted) return FALSE;
+  wait_until(worker_ready, nullptr);
   wait_until(idle, nullptr);
   return TRUE;
 }
@@ -162,8 +168,11 @@ int run_job(const batch_job& job) {
   }
   if (fOk && job.pszOpen && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) fOk = FALSE;
   if (fOk && job.fList) print_names();
-  if (fOk && job.pszSave) fOk = run_file_command(&run, MI_SAVEAS_OPT, job.pszSave);
-  if (fOk && job.pszExport) fOk = run_file_command(&run, job.idExportMenu, job.pszExport);
+  // The save and the export are independent: one failing does not keep the
+  // other from being written.
+  BOOL fBuilt = fOk;
+  if (fBuilt && job.pszSave) fOk = run_file_command(&run, MI_SAVEAS_OPT, job.pszSave) && fOk;
+  if (fBuilt && job.pszExport) fOk = run_file_command(&run, job.idExportMenu, job.pszExport) && fOk;
   BOOL fNoMessages = QueryBatchFailures() == 0;
   end_program(&run);
   return fOk && fNoMessages ? 0 : 1;

@@ -1,0 +1,192 @@
+// pmvx-batch end to end: the program built, saved, opened and exported from
+// the command line, on the sample images and the test fixtures, with its
+// messages on standard error and its exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/decode_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int rc = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+ULONG u32_at(const std::string& s, size_t i) {
+  auto b = [&](size_t k) { return ULONG(static_cast<unsigned char>(s[i + k])); };
+  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char sz[] = "/tmp/pmvx-batch-XXXXXX";
+    ASSERT_NE(mkdtemp(sz), nullptr);
+    dir = sz;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Runs pmvx-batch in the private folder, with no options file but the
+  // folder's own and no user settings.
+  Result Run(const std::string& args) {
+    std::string cmd = "cd '" + dir + "' && env -u DPATH -u PMVX_DISPLAY_BITS HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
+                      "/config' " PMVX_BINARY_DIR "/pmvx-batch " + args + " >out.txt 2>err.txt";
+    Result r;
+    int st = system(cmd.c_str());
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = slurp(dir + "/out.txt");
+    r.err = slurp(dir + "/err.txt");
+    return r;
+  }
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  std::string dir;
+};
+
+const std::string kSamples = PMVX_SOURCE_DIR "/samples";
+
+std::vector<std::string> sample_names() {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(kSamples)) v.push_back(e.path().filename().string());
+  return v;
+}
+
+// Build, save, open, export: the reopened group gives the same export as
+// the built one, its names are the built list, and the export reads the same
+// through the program's decoder and ImageMagick.
+TEST_F(BatchTest, BuildSaveOpenExport) {
+  Result r = Run("build " + kSamples + " --save group.vx1 --export built.bmp --format win3");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::string vx1 = slurp(Path("group.vx1"));
+  ASSERT_GT(vx1.size(), 78u);
+  EXPECT_EQ(u32_at(vx1, 74) >> 24, 0xBDu);
+  ULONG offTrailer = u32_at(vx1, 74) & 0xFFFFFF;
+  EXPECT_EQ(u32_at(vx1, offTrailer + 12), 644u) << "four cells of 161 pels";
+
+  r = Run("open group.vx1 --list --export opened.bmp --format win3");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::vector<std::string> listed;
+  std::istringstream ss(r.out);
+  for (std::string line; std::getline(ss, line);) listed.push_back(fs::path(line).filename().string());
+  std::vector<std::string> want = sample_names();
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(listed, want) << "names sorted by file name";
+  EXPECT_EQ(u32_at(vx1, offTrailer + 28), want.size());
+  EXPECT_EQ(slurp(Path("opened.bmp")), slurp(Path("built.bmp")));
+
+  r = Run("decode built.bmp -o program.ppm");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  ULONG cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  std::vector<BYTE> a, b;
+  ASSERT_TRUE(ReadPPM(Path("program.ppm"), &cx1, &cy1, &a));
+  if (system(("convert '" + Path("built.bmp") + "' -depth 8 'ppm:" + Path("magick.ppm") + "' 2>/dev/null").c_str()) <
+      0)
+    GTEST_SKIP() << "no ImageMagick";
+  if (!ReadPPM(Path("magick.ppm"), &cx2, &cy2, &b)) GTEST_SKIP() << "no ImageMagick";
+  EXPECT_EQ(cx1, cx2);
+  EXPECT_EQ(cy1, cy2);
+  EXPECT_TRUE(a == b) << "pels differ between the program's decoder and ImageMagick";
+}
+
+// The options file decides the layout, as in the program.
+TEST_F(BatchTest, ReadsTheOptionsFile) {
+  std::ofstream(Path("PMVX.INI")) << "[SlideWardenProgram]\n"
+                                     "SW_ProgramOptionsVersion=Version 1.00  (4/24/95)\n"
+                                     "SW_ImageDisplayWidth=1288\n";
+  Result r = Run("build " + kSamples + " --save wide.vx1");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string vx1 = slurp(Path("wide.vx1"));
+  ASSERT_GT(vx1.size(), 78u);
+  EXPECT_EQ(u32_at(vx1, 18), 1288u);
+}
+
+// Each failure is the program's own message on standard error and exit code
+// 1; a wrong command line is 2.
+TEST_F(BatchTest, FailuresAreReported) {
+  std::ofstream(Path("list.txt")) << PMVX_TEST_DATA "/bmp/im_win24.bmp\n" PMVX_TEST_DATA "/bmp/badsig.bmp\n";
+  std::ofstream(Path("notagroup.vx1")) << "BM and nothing else";
+  struct Case {
+    std::string args;
+    int rc;
+    std::string err;  // a piece of standard error
+  } const aCases[] = {
+      {"build list.txt --save l.vx1", 1, "badsig.bmp: "},
+      {"build " + dir + "/nowhere --save n.vx1", 1, "no slide group was built"},
+      {"open notagroup.vx1", 1, "Open: The file is not a proper SW data file."},
+      {"open missing.vx1", 1, "Open: Error opening PMVX data file."},
+      {"build " + kSamples + " --save no/such/folder/x.vx1", 1,
+       "Save: An invalid path and/or file name was specified."},
+      {"build " + kSamples + " --format win3", 2, "--format needs --export"},
+      {"build " + kSamples + " --export x.bmp --format tiff", 2, "unknown format"},
+      {"open", 2, "no file given"},
+      {"frobnicate", 2, "unknown command"},
+  };
+  for (const Case& c : aCases) {
+    Result r = Run(c.args);
+    EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+  }
+  // The list's good file was built and saved despite the bad one.
+  EXPECT_TRUE(fs::exists(Path("l.vx1")));
+}
+
+// 200 slides of 24 bits are more than a slide group file can address: the
+// save is refused with its message, and the export is written all the same.
+TEST_F(BatchTest, TooLargeForTheSlideGroupFile) {
+  {
+    std::ofstream f(Path("big.txt"));
+    for (int i = 0; i < 200; ++i) f << kSamples << "/rose.bmp\n";
+  }
+  Result r = Run("build big.txt --save big.vx1 --export big.bmp");
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("Save: The slide group is too large to be saved"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("big.vx1")));
+  EXPECT_GT(fs::file_size(Path("big.bmp")), 16u << 20);
+}
+
+// A save onto an existing file replaces it (the file dialog's question is
+// answered yes); the help texts name every option.
+TEST_F(BatchTest, ReplacesFilesAndExplainsItself) {
+  std::ofstream(Path("old.vx1")) << "old";
+  Result r = Run("build " + kSamples + "/rose.bmp --save old.vx1");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_GT(slurp(Path("old.vx1")).size(), 100u);
+
+  struct Help {
+    std::string args;
+    std::vector<std::string> words;
+  } const aHelp[] = {
+      {"--help", {"build", "open", "decode"}},
+      {"build --help", {"--save", "--export", "--format", "os2-1.1", "os2-2.0", "os2-2.0-rle", "win3", "win3-rle"}},
+      {"open --help", {"--list", "--export", "--format"}},
+      {"decode --help", {"-o", "--palette"}},
+  };
+  for (const Help& h : aHelp) {
+    r = Run(h.args);
+    EXPECT_EQ(r.rc, 0) << h.args;
+    for (const std::string& w : h.words) EXPECT_NE(r.out.find(w), std::string::npos) << h.args << ": " << w;
+  }
+}
+
+}  // namespace
