@@ -1,0 +1,19 @@
+// pmvx, the program on the desktop: the Qt view shows the windows, then the
+// program runs its entry.  Qt is given no arguments of its own: every word of
+// the command line is the program's (a switch word or the argument).
+#include <cstdio>
+
+#include "app/program.h"
+#include "platform/view/qt/qtview.h"
+
+int main(int argc, char** argv) {
+  int argcQt = 1;
+  char* argvQt[] = {argv[0], nullptr};
+  if (!PmvxQtInstall(&argcQt, argvQt)) {
+    fprintf(stderr, "pmvx: no display to show the windows on (DISPLAY or WAYLAND_DISPLAY is not set).\n");
+    return 1;
+  }
+  int rc = ProgramMain(argc, argv);
+  PmvxQtShutdown();
+  return rc;
+}
