@@ -10,4 +10,5 @@ void RegisterProgramResources(void) {
   RegisterHelpTables();
   RegisterMainMenus();
   RegisterMainDialogs();
+  RegisterProgramPictures();
 }

@@ -17,4 +17,5 @@ void RegisterProgramResources(void);
 void RegisterFrameDialogs(void);  // resources/dialogs_frame.cpp: the message dialog
 void RegisterHelpTables(void);    // resources/help_tables.cpp: help table 3 and its subtables
 void RegisterMainMenus(void);     // resources/menus.cpp: menu and accelerators of the main window
+void RegisterProgramPictures(void);  // resources/icons.cpp: the program icon and the About item's bitmap
 void RegisterMainDialogs(void);   // resources/dialogs_main.cpp: logo, progress and notice windows

@@ -22,6 +22,7 @@
 #include "pmvx/automation.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
+#include "resources/resources.h"
 
 namespace fs = std::filesystem;
 
@@ -408,12 +409,12 @@ TEST_F(Program, ExitDuringABuildAsksNothingAndEndsWhenTheBuildStops) {
   AddJunk("e3.bmp");
   PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
   fs::current_path(dir_ / "pics");
+  PmvxAutoClearEvents();
   WinPostMsg(dsplopts.hwndClient, WM_COMMAND, MPFROMSHORT(MI_NEW_CURDIR_OPT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   HWND hwndErr = NULLHANDLE;
   ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndErr));
   EXPECT_TRUE(dsplopts.fBusy);
   EXPECT_FALSE(dsplopts.fUnsaved) << "a build clears the unsaved state of the one before";
-  PmvxAutoClearEvents();
   WinPostMsg(dsplopts.hwndClient, WM_CLOSE, MPVOID, MPVOID);
   ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return dsplopts.fClosing; }, nullptr, WAIT_MS));
   EXPECT_FALSE(dsplopts.fSlidesActive);
@@ -422,7 +423,7 @@ TEST_F(Program, ExitDuringABuildAsksNothingAndEndsWhenTheBuildStops) {
   ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &done_, WAIT_MS));
   thread_.join();
   EXPECT_EQ(rc_, 0);
-  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u) << "no question on the way out";
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 1u) << "the error report, no question";
 }
 
 TEST_F(Program, NewFromTheCurrentDirectorySaysSoWhenItHoldsNoImages) {
@@ -505,6 +506,58 @@ TEST_F(ProgramHelp, WithoutItsLibraryOneWarningAndNoHelp) {
   EXPECT_EQ(cBoxes, 1);
   EXPECT_EQ(hwndHelpInstance, NULLHANDLE);
   EXPECT_FALSE(Enabled(MI_USINGHELP_OPT));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, TheFrameCarriesTheIconAndAboutShowsTheBoxInItsMode) {
+  Start({});
+  EXPECT_EQ(PmvxQueryFrameIcon(dsplopts.hwndFrame), (ULONG)ID_MAIN_RESOURCES);
+  HPOINTER hptr = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, ID_MAIN_RESOURCES);
+  ULONG id = 0, cb = 0;
+  const BYTE* pb = nullptr;
+  ASSERT_TRUE(PmvxQueryPointerData(hptr, &id, &pb, &cb));
+  ASSERT_GT(cb, 26u);
+  EXPECT_EQ(memcmp(pb, "CI", 2), 0);
+  WinDestroyPointer(hptr);
+
+  // The About item is a picture; it opens dialog 2000, which waits for OK.
+  PmvxAutoSetDialogPolicy(2000, PMVX_AUTO_WAIT);
+  PmvxAutoClearEvents();
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_ABOUT_OPT));
+  HWND hwndAbout = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(2000, WAIT_MS, &hwndAbout));
+  PmvxClockSetManual(TRUE);
+  PmvxClockAdvance(60000);  // no logo timer in About mode
+  EXPECT_TRUE(WinIsWindow(NULLHANDLE, hwndAbout));
+  PmvxClockSetManual(FALSE);
+  PmvxAutoPressButton(hwndAbout, 1);
+  PmvxAutoSetDialogPolicy(2000, PMVX_AUTO_DEFAULT);
+}
+
+TEST(ProgramPictures, TheAboutBitmapIsARaisedButton) {
+  RegisterProgramResources();
+  HAB hab = WinInitialize(0);
+  HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL sizl = {0, 0};
+  HPS hps = GpiCreatePS(hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  HBITMAP hbm = GpiLoadBitmap(hps, NULLHANDLE, IDB_PROGRAM_INFO, 0, 0);
+  ASSERT_NE(hbm, NULLHANDLE);
+  BITMAPINFOHEADER2 bmih{};
+  bmih.cbFix = sizeof bmih;
+  GpiQueryBitmapInfoHeader(hbm, &bmih);
+  EXPECT_EQ(bmih.cy, 21u);
+  EXPECT_GT(bmih.cx, 100u);
+  GpiSetBitmap(hps, hbm);
+  POINTL ptlTopLeft = {0, (LONG)bmih.cy - 1}, ptlBottomRight = {(LONG)bmih.cx - 1, 0};
+  EXPECT_NE(GpiQueryPel(hps, &ptlTopLeft), GpiQueryPel(hps, &ptlBottomRight)) << "light and dark edges";
+  GpiSetBitmap(hps, NULLHANDLE);
+  GpiDeleteBitmap(hbm);
+  GpiDestroyPS(hps);
+  DevCloseDC(hdc);
+  WinTerminate(hab);
 }
 
 }  // namespace
