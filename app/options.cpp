@@ -165,11 +165,16 @@ void read_keys(HINI hini, PDSPLOPTS p) {
 void query_display(PDSPLOPTS p) {
   HPS hps = WinGetPS(p->hwndClient);
   HDC hdc = hps ? GpiQueryDevice(hps) : NULLHANDLE;
+  // A cached presentation space has no device context of its own: the
+  // display's capabilities are then asked of a memory context.
+  HDC hdcMemory = NULLHANDLE;
+  if (!hdc || hdc == HDC(-1)) hdc = hdcMemory = DevOpenDC(WinQueryAnchorBlock(p->hwndClient), OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
   LONG lGraphics = 0, lBits = 24;
   if (hdc) {
     DevQueryCaps(hdc, CAPS_ADDITIONAL_GRAPHICS, 1, &lGraphics);
     DevQueryCaps(hdc, CAPS_COLOR_BITCOUNT, 1, &lBits);
   }
+  if (hdcMemory) DevCloseDC(hdcMemory);
   if (hps) WinReleasePS(hps);
   p->fPaletteMgrAvail = (lGraphics & CAPS_PALETTE_MANAGER) ? TRUE : FALSE;
   p->usDisplayBitCount = (USHORT)lBits;

@@ -49,9 +49,10 @@ class BatchTest : public ::testing::Test {
   }
   // Runs pmvx-batch in the private folder, with no options file but the
   // folder's own and no user settings.
-  Result Run(const std::string& args) {
-    std::string cmd = "cd '" + dir + "' && env -u DPATH -u PMVX_DISPLAY_BITS HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
-                      "/config' " PMVX_BINARY_DIR "/pmvx-batch " + args + " >out.txt 2>err.txt";
+  // pszEnv adds settings such as "PMVX_DISPLAY_BITS=8".
+  Result Run(const std::string& args, const char* pszEnv = "") {
+    std::string cmd = "cd '" + dir + "' && env -u DPATH -u PMVX_DISPLAY_BITS HOME='" + dir + "' XDG_CONFIG_HOME='" +
+                      dir + "/config' " + pszEnv + " " PMVX_BINARY_DIR "/pmvx-batch " + args + " >out.txt 2>err.txt";
     Result r;
     int st = system(cmd.c_str());
     r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -107,6 +108,27 @@ TEST_F(BatchTest, BuildSaveOpenExport) {
   EXPECT_EQ(cx1, cx2);
   EXPECT_EQ(cy1, cy2);
   EXPECT_TRUE(a == b) << "pels differ between the program's decoder and ImageMagick";
+}
+
+// On palette displays of 8 and 4 bits the slide group is stored RLE8 and
+// RLE4, and reopened it exports exactly as built.
+TEST_F(BatchTest, PaletteDisplaysStoreRunLengthRows) {
+  struct Case {
+    const char* pszEnv;
+    ULONG cBitCount;
+    ULONG ulCompression;
+  } const aCases[] = {{"PMVX_DISPLAY_BITS=8", 8, 1}, {"PMVX_DISPLAY_BITS=4", 4, 2}};
+  for (const Case& c : aCases) {
+    Result r = Run("build " + kSamples + " --save g.vx1 --export built.bmp --format win3-rle", c.pszEnv);
+    ASSERT_EQ(r.rc, 0) << c.pszEnv << "\n" << r.err;
+    std::string vx1 = slurp(Path("g.vx1"));
+    ASSERT_GT(vx1.size(), 78u);
+    EXPECT_EQ(u32_at(vx1, 26) >> 16, c.cBitCount) << c.pszEnv;
+    EXPECT_EQ(u32_at(vx1, 30), c.ulCompression) << c.pszEnv;
+    r = Run("open g.vx1 --export opened.bmp --format win3-rle", c.pszEnv);
+    ASSERT_EQ(r.rc, 0) << c.pszEnv << "\n" << r.err;
+    EXPECT_EQ(slurp(Path("opened.bmp")), slurp(Path("built.bmp"))) << c.pszEnv;
+  }
 }
 
 // The options file decides the layout, as in the program.
