@@ -59,7 +59,7 @@ typedef struct _TIFFSTRIP {
   ULONG cbStride;       // s: bytes of one bitmap row
   USHORT cBitsPerPel;   // t: bits of one pixel in the file (1 to 8 or 24)
   USHORT usPredictor;   // LZW only
-  ULONG cRows;          // uncompressed, CCITT, PackBits: rows in this strip
+  ULONG cRows;          // rows in this strip
   ULONG ulBytePos;      // LZW: bytes of the current row decoded so far
 } TIFFSTRIP, *PTIFFSTRIP;
 

@@ -3,7 +3,10 @@
 // shared with the GIF decoder (decoders/lzw), set for TIFF: 8-bit literals,
 // codes packed from the most significant bit, and the width growing one code
 // early.  Rows are set one at a time; a row that the data leaves unfinished
-// is not set.
+// is not set.  A strip's rows are its own: data that goes on past them ends
+// the strip there (past the bottom of the image it is too much data), so
+// that no strip writes over the rows of the strips after it, and the work of
+// a strip is bounded by its rows however many strips share one stream.
 #include <cstdlib>
 
 #include "decoders/lzw/lzw.h"
@@ -21,11 +24,16 @@ static USHORT status_of_result(USHORT usResult) {
   }
 }
 
+// put_row's answer for a row below the strip's last: the strip is done.
+constexpr USHORT STRIP_FULL = 0xFFFF;
+
 // The row is complete: stop poll, then undo the predictor, reorder 24-bit
-// pixels, widen 2-bit ones and set the row at *plRowPos.
-static USHORT put_row(PTIFFSTRIP pts, PBYTE pbRow, PLONG plRowPos) {
+// pixels, widen 2-bit ones and set the row at *plRowPos, unless it lies
+// below the image or at lRowEnd, the first scan line below the strip.
+static USHORT put_row(PTIFFSTRIP pts, PBYTE pbRow, PLONG plRowPos, LONG lRowEnd) {
   if (StopRequested(pts->hab, pts->hwndObject)) return TIFF_STOPPED;
   if (*plRowPos < 0) return TIFF_LZW_TOO_MUCH;
+  if (*plRowPos == lRowEnd) return STRIP_FULL;
   if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
   FinishFileRow(pbRow, pts->cbRow, pts->cBitsPerPel);
   if (GpiSetBitmapBits(pts->hps, *plRowPos, 1, pbRow, pts->pbmi) != 1) return TIFF_NO_SET_BITS;
@@ -45,6 +53,7 @@ USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos) {
   static const LZWPARAMS lpTIFF = {8, TRUE, TRUE, FALSE};
   LzwBegin(&ld, &lpTIFF, read_strip_bytes, pts->pds);
 
+  const LONG lRowEnd = *plRowPos - (LONG)pts->cRows;
   USHORT usStatus = TIFF_OK;
   for (;;) {
     ULONG cbDone = 0;
@@ -54,7 +63,10 @@ USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos) {
       usStatus = status_of_result(usResult);
       break;
     }
-    if ((usStatus = put_row(pts, pbRow, plRowPos)) != TIFF_OK) break;
+    if ((usStatus = put_row(pts, pbRow, plRowPos, lRowEnd)) != TIFF_OK) {
+      if (usStatus == STRIP_FULL) usStatus = TIFF_OK;
+      break;
+    }
   }
   LzwClose(&ld);
   free(pbRow);

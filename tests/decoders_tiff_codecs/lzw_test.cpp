@@ -56,6 +56,21 @@ TEST(LZWStrip, Cases) {
   }
 }
 
+// A strip of one row whose data holds three: the strip ends after its row,
+// and the rows below it, which belong to the strips after it, stay as they
+// were.  (Many strips sharing one long stream would otherwise each write
+// down to the bottom of the image.)
+TEST(LZWStrip, DataPastTheStripsRowsEndsTheStrip) {
+  StripTarget t(2, 3, 8, codes9({256, 1, 2, 3, 4, 5, 6, 257}));
+  t.ts.cRows = 1;
+  LONG lRowPos = 2;
+  EXPECT_EQ(DecodeLZWStrip(&t.ts, &lRowPos), TIFF_OK);
+  EXPECT_EQ(lRowPos, 1);
+  EXPECT_EQ(t.Row(0), std::vector<BYTE>({1, 2, 0, 0}));
+  EXPECT_TRUE(t.RowIsZero(1));
+  EXPECT_TRUE(t.RowIsZero(2));
+}
+
 TEST(LZWStrip, StopsBeforeARowIsSet) {
   StripTarget t(2, 1, 8, codes9({256, 1, 2, 257}), true);
   LONG lRowPos = 0;
