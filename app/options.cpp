@@ -168,7 +168,8 @@ void query_display(PDSPLOPTS p) {
   // A cached presentation space has no device context of its own: the
   // display's capabilities are then asked of a memory context.
   HDC hdcMemory = NULLHANDLE;
-  if (!hdc || hdc == HDC(-1)) hdc = hdcMemory = DevOpenDC(WinQueryAnchorBlock(p->hwndClient), OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  if (!hdc || hdc == HDC(-1))
+    hdc = hdcMemory = DevOpenDC(WinQueryAnchorBlock(p->hwndClient), OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
   LONG lGraphics = 0, lBits = 24;
   if (hdc) {
     DevQueryCaps(hdc, CAPS_ADDITIONAL_GRAPHICS, 1, &lGraphics);

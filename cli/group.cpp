@@ -107,7 +107,8 @@ BOOL run_file_command(batch_run* prun, USHORT idMenu, PCSZ pszFile) {
   std::string sFull = full_path(pszFile);
   struct stat st;
   // The file dialog asks before an existing file is replaced: the tool says yes.
-  if (idMenu != MI_OPEN_OPT && stat(sFull.c_str(), &st) == 0) PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+  if (idMenu != MI_OPEN_OPT && stat(sFull.c_str(), &st) == 0)
+    PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
   PmvxAutoAnswerFileDialog(sFull.c_str(), nullptr, nullptr);
   WinSendMsg(prun->hwndClient, WM_COMMAND, MPFROMSHORT(idMenu), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   wait_until(idle, nullptr);
@@ -262,6 +263,11 @@ void BuildCommandUsage(void) {
 int RunBuildCommand(int argc, char** argv) {
   batch_job job;
   if (!parse_options("build", argc, argv, &job, &job.pszSource, FALSE)) return 2;
+  // A path is never cut: a shorter one could name another folder or file.
+  if (strlen(job.pszSource) >= CCHMAXPATHNAME) {
+    fprintf(stderr, "pmvx-batch build: the path named is too long\n");
+    return 2;
+  }
   return run_job(job);
 }
 
