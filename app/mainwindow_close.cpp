@@ -48,7 +48,7 @@ VOID MainImagesDone(HWND hwnd, BOOL fCompleted) {
 
 VOID MainGroupLoaded(HWND hwnd, BOOL fSuccess) {
   PDSPLOPTS p = &dsplopts;
-  destroy_window(&hwndNoticeDlg);
+  destroy_window(&hwndLoading);
   if (end_if_closing(hwnd)) return;
   enable_after_build(p->hwndFrame, fSuccess);
   SetScrollBars(hwnd, (LONG)p->cx, (LONG)p->cy);

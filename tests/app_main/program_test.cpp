@@ -561,3 +561,102 @@ TEST(ProgramPictures, TheAboutBitmapIsARaisedButton) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL saved(PVOID) { return !dsplopts.fBusy && !dsplopts.fUnsaved; }
+
+TEST_F(Program, SaveAsThenOpenRestoresTheGroupAndClosingAsksNothing) {
+  for (int i = 0; i < 3; i++) AddImage(0, "g" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(3);
+  ULONG cx = dsplopts.cx, cy = dsplopts.cy;
+  std::string group = (dir_ / "three.vx1").string();
+  PmvxAutoClearEvents();
+  PmvxAutoAnswerFileDialog(group.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEAS_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(saved, nullptr, WAIT_MS));
+  EXPECT_TRUE(fs::exists(group));
+  EXPECT_STREQ(dsplopts.szGroupFile, group.c_str());
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_WRITING), 1u);
+  EXPECT_EQ(hwndNoticeDlg, NULLHANDLE) << "the notice goes with the completion";
+  for (USHORT id : {MI_SAVEAS_OPT, MI_EXPORT_OPT, MI_NEW_OPT}) EXPECT_TRUE(Enabled(id)) << id;
+
+  // Open it again: the loading notice, then the group as it was saved.
+  PmvxAutoAnswerFileDialog(group.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_OPEN_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(
+      [](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING) == 1; }, nullptr,
+      WAIT_MS));
+  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);  // the Open command has run to its end
+  ASSERT_TRUE(PmvxAutoWaitFor(build_done, nullptr, WAIT_MS));
+  EXPECT_EQ(dsplopts.cSlides, 3);
+  EXPECT_EQ(dsplopts.cx, cx);
+  EXPECT_EQ(dsplopts.cy, cy);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING), 1u);
+  EXPECT_EQ(hwndLoading, NULLHANDLE);
+  EXPECT_TRUE(Enabled(MI_SAVEAS_OPT));
+  EXPECT_FALSE(dsplopts.fUnsaved);
+
+  PmvxAutoClearEvents();
+  Close();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u);
+}
+
+TEST_F(Program, ASuccessfulExportAlsoCountsAsSaved) {
+  for (int i = 0; i < 2; i++) AddImage(0, "x" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(2);
+  std::string bmp = (dir_ / "group.bmp").string();
+  PmvxAutoAnswerFileDialog(bmp.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_EXPORT_WIN30_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(saved, nullptr, WAIT_MS));
+  EXPECT_TRUE(fs::exists(bmp));
+  PmvxAutoClearEvents();
+  Close();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u);
+}
+
+// --- the sort options, end to end ---------------------------------------------------------
+
+struct SortCase {
+  const char* name;
+  int iOption;
+  int fAscending;
+  std::vector<const char*> order;  // relative to the folder pics
+};
+
+const SortCase kSorts[] = {
+    {"name", 30, 1, {"b/apple.gif", "a/Banana.bmp", "c/cherry.gif"}},
+    {"name_descending", 30, 0, {"c/cherry.gif", "a/Banana.bmp", "b/apple.gif"}},
+    {"path", 20, 1, {"a/Banana.bmp", "b/apple.gif", "c/cherry.gif"}},
+    {"extension", 40, 1, {"a/Banana.bmp", "b/apple.gif", "c/cherry.gif"}},
+    {"none", 10, 1, {"c/cherry.gif", "b/apple.gif", "a/Banana.bmp"}},
+};
+
+TEST_F(Program, TheListIsSortedAsTheOptionsSay) {
+  for (const SortCase& c : kSorts) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "pics");
+    for (const char* d : {"a", "b", "c"}) fs::create_directories(dir_ / "pics" / d);
+    AddImage(0, "a/Banana.bmp");
+    AddImage(1, "b/apple.gif");
+    AddImage(1, "c/cherry.gif");
+    {
+      std::ofstream list(dir_ / "list.txt");
+      for (const char* n : {"c/cherry.gif", "b/apple.gif", "a/Banana.bmp"}) list << Pics() << "/" << n << "\n";
+      std::ofstream ini(dir_ / "PMVX.INI");
+      ini << "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 1.00  (4/24/95)\nSW_SortOption=" << c.iOption
+          << "\nSW_SortAscending=" << c.fAscending << "\nSW_SortCaseSensitive=0\n";
+    }
+    done_ = false;
+    Start({(dir_ / "list.txt").string()});
+    WaitBuilt(3);
+    for (size_t i = 0; i < c.order.size(); i++)
+      EXPECT_EQ(std::string(ppszFileList[i]), Pics() + "/" + c.order[i]) << i;
+    PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+    Close();
+  }
+}
+
+}  // namespace
