@@ -1,0 +1,123 @@
+// The program's help in use, through the headless view: with its library
+// found, F1 on the main window, on a menu item and in a dialog, and the help
+// menu's items reach the panels of help table 3.  (Starting with and without
+// the library is tested with the program's start-up, tests/app_main.)
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/menu_ids.h"
+#include "app/message_dialog.h"
+#include "app/program.h"
+#include "pmvx/automation.h"
+#include "pmvx/help.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#define WAIT_MS 20000
+
+class HeadlessEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { PmvxHeadlessInstall(); }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+
+BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
+
+struct PanelWait {
+  ULONG id;
+};
+BOOL panel_shown(PVOID pv) { return PmvxAutoCountEvents(PMVX_EV_HELP_PANEL, static_cast<PanelWait*>(pv)->id) > 0; }
+
+class ProgramHelp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PmvxHeadlessReset();
+    char szTemplate[] = "/tmp/pmvx-help-XXXXXX";
+    ASSERT_NE(mkdtemp(szTemplate), nullptr);
+    dir_ = szTemplate;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    if (thread_.joinable()) {
+      // Whatever the test left open is answered; the close is tried until it
+      // is taken (a frame under a modal dialog refuses it).
+      PmvxAutoSetDialogPolicy(0, PMVX_AUTO_DEFAULT);
+      PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+      PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+      while (!done_) {
+        PmvxAutoCloseWindow(dsplopts.hwndFrame);
+        PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &done_, 200);
+      }
+      thread_.join();
+    }
+    PmvxHelpSetSearchPath(nullptr);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  void Start(const std::string& helpDirs) {
+    PmvxHelpSetSearchPath(helpDirs.c_str());
+    dsplopts = DSPLOPTS{};
+    done_ = false;
+    thread_ = std::thread([this] {
+      char name[] = "pmvx";
+      char* argv[] = {name, nullptr};
+      ProgramMain(1, argv);
+      done_ = true;
+    });
+    ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, WAIT_MS));
+  }
+  bool WaitPanel(ULONG id) {
+    PanelWait w{id};
+    return PmvxAutoWaitFor(panel_shown, &w, WAIT_MS);
+  }
+  bool Enabled(USHORT id) {
+    LONG a = PmvxAutoQueryMenuItem(dsplopts.hwndFrame, id, nullptr, 0);
+    return a >= 0 && !(a & MIA_DISABLED);
+  }
+
+  fs::path dir_, old_;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+};
+
+TEST_F(ProgramHelp, StartsWithItsHelpAndAnswersF1) {
+  Start(std::string(PMVX_SOURCE_DIR) + "/resources/data");
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_MESSAGE_BOX, 0), 0u);
+  EXPECT_NE(hwndHelpInstance, NULLHANDLE);
+  for (USHORT id : {MI_USINGHELP_OPT, MI_GENERALHELP_OPT, MI_KEYSHELP_OPT, MI_HELPINDEX_OPT})
+    EXPECT_TRUE(Enabled(id)) << id;
+
+  ASSERT_TRUE(PmvxAutoSendChar(dsplopts.hwndClient, KC_VIRTUALKEY, 0, VK_F1));
+  EXPECT_TRUE(WaitPanel(10)) << "F1 on the main window";
+  ASSERT_TRUE(PmvxAutoMenuItemHelp(dsplopts.hwndFrame, MI_NEW_OPT));
+  EXPECT_TRUE(WaitPanel(110)) << "F1 on New";
+  ASSERT_TRUE(PmvxAutoMenuItemHelp(dsplopts.hwndFrame, MI_SAVEOPTIONS_OPT));
+  EXPECT_TRUE(WaitPanel(390)) << "F1 on Save current option settings";
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_USINGHELP_OPT));
+  EXPECT_TRUE(WaitPanel(30)) << "Using help";
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_KEYSHELP_OPT));
+  EXPECT_TRUE(WaitPanel(20)) << "Keys help, the panel the main window names";
+
+  // In a dialog: the About box (dialog 2000) has its table entry.
+  PmvxAutoSetDialogPolicy(2000, PMVX_AUTO_WAIT);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_ABOUT_OPT));
+  HWND hwndAbout = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(2000, WAIT_MS, &hwndAbout));
+  PmvxAutoClearEvents();
+  ASSERT_TRUE(PmvxAutoSendChar(hwndAbout, KC_VIRTUALKEY, 0, VK_F1));
+  EXPECT_TRUE(WaitPanel(10)) << "F1 in the About box";
+  EXPECT_TRUE(PmvxAutoPressButton(hwndAbout, DID_OK));
+  PmvxAutoSetDialogPolicy(2000, PMVX_AUTO_DEFAULT);
+}
+
+}  // namespace
