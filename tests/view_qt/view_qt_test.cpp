@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QFontDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -114,7 +116,15 @@ const MENUITEMDEF kMenu[] = {
     {1, 445, "E~xit\tF3", MIS_TEXT, MIA_DISABLED, 0},
     {0, 900, "~Help", MIS_TEXT | MIS_SUBMENU, 0, 0},
     {1, 901, "Using ~help", MIS_TEXT, MIA_CHECKED, 0},
+    {1, 905, nullptr, MIS_BITMAP, 0, 20},
 };
+// Bitmap 20: 6 x 4 pels of blue, rows of 20 bytes.
+const BYTE kBlueBits[4 * 20] = {
+#define BLUE_ROW 0xff, 0, 0, 0xff, 0, 0, 0xff, 0, 0, 0xff, 0, 0, 0xff, 0, 0, 0xff, 0, 0, 0, 0
+    BLUE_ROW, BLUE_ROW, BLUE_ROW, BLUE_ROW
+#undef BLUE_ROW
+};
+const BITMAPRESOURCE kBitmaps[] = {{20, 6, 4, 24, nullptr, kBlueBits}};
 const MENURESOURCE kMenus[] = {{1, kMenu, sizeof kMenu / sizeof kMenu[0]}};
 const ACCEL kAccel[] = {{AF_CHAR | AF_CONTROL, 'n', 410}, {AF_VIRTUALKEY, VK_F3, 445}};
 const ACCELRESOURCE kAccels[] = {{1, kAccel, 2}};
@@ -223,6 +233,7 @@ class QtView : public ::testing::Test {
     WinSetMenuResources(kMenus, 1);
     WinSetAcceleratorResources(kAccels, 1);
     WinSetDialogResources(&kDlg, 1);
+    GpiSetBitmapResources(kBitmaps, 1);
     WinRegisterClass(hab_, "ViewQtTestClient", client_proc, CS_SIZEREDRAW, 0);
     ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_VERTSCROLL |
                FCF_HORZSCROLL | FCF_ACCELTABLE | FCF_TASKLIST;
@@ -242,6 +253,7 @@ class QtView : public ::testing::Test {
     if (WinIsWindow(hab_, frame_)) WinDestroyWindow(frame_);
     WinDestroyMsgQueue(hmq_);
     WinTerminate(hab_);
+    GpiSetBitmapResources(nullptr, 0);
     // Widgets of gone windows go at the next look at the events.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -303,6 +315,14 @@ TEST_F(QtView, ShowsTheFrameWithTitleMenuAndPaintedClient) {
   QMenu* help = menu_named(bar, QStringLiteral("&Help"));
   ASSERT_TRUE(help);
   EXPECT_TRUE(help->actions().value(0)->isChecked());
+  // The bitmap item shows its picture.
+  auto* wa = qobject_cast<QWidgetAction*>(help->actions().value(1));
+  ASSERT_TRUE(wa);
+  auto* label = qobject_cast<QLabel*>(wa->defaultWidget());
+  ASSERT_TRUE(label);
+  QImage pic = label->pixmap().toImage();
+  EXPECT_EQ(pic.size(), QSize(6, 4));
+  EXPECT_EQ(pic.pixelColor(2, 1), QColor(0, 0, 255));
   EXPECT_EQ(top_->findChildren<QScrollBar*>().size(), 2);
 
   // The content is the frame without the desktop's border and title band.
@@ -318,8 +338,10 @@ TEST_F(QtView, MenuChoicesAndEnabledAcceleratorsBecomeCommands) {
   QMenu* file = menu_named(top_->findChild<QMenuBar*>(), QStringLiteral("&File"));
   ASSERT_TRUE(file);
   file->actions()[0]->trigger();
-  ASSERT_TRUE(pump_until([] { return g_seen.commands.size() == 1; }));
-  EXPECT_EQ(g_seen.commands[0], 410);
+  menu_named(top_->findChild<QMenuBar*>(), QStringLiteral("&Help"))->actions().value(1)->trigger();
+  pump_until([] { return g_seen.commands.size() == 2; });
+  ASSERT_EQ(g_seen.commands, (std::vector<USHORT>{410, 905}));
+  g_seen.commands.clear();
 
   // Ctrl+N gives New; F3 is Exit's, whose item is disabled: nothing.
   QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
@@ -329,7 +351,7 @@ TEST_F(QtView, MenuChoicesAndEnabledAcceleratorsBecomeCommands) {
   QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
   QApplication::sendEvent(top_, &down);
   ASSERT_TRUE(pump_until([] { return !g_seen.chars.empty(); }));
-  EXPECT_EQ(g_seen.commands, (std::vector<USHORT>{410, 410}));
+  EXPECT_EQ(g_seen.commands, (std::vector<USHORT>{410}));
   EXPECT_EQ(g_seen.chars, (std::vector<USHORT>{VK_PAGEDOWN}));
 }
 
