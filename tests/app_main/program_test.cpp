@@ -22,6 +22,7 @@
 #include "pmvx/automation.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
+#include "pmvx/view.h"
 #include "resources/resources.h"
 
 namespace fs = std::filesystem;
@@ -657,6 +658,99 @@ TEST_F(Program, TheListIsSortedAsTheOptionsSay) {
     PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
     Close();
   }
+}
+
+}  // namespace
+
+namespace {
+
+SHORT bar_pos(ULONG idBar, PSHORT psLast) {
+  SHORT sPos = 0, sFirst = 0;
+  PmvxViewQueryScrollBar(WinWindowFromID(dsplopts.hwndFrame, idBar), &sPos, &sFirst, psLast, nullptr, nullptr);
+  return sPos;
+}
+
+TEST_F(Program, ScrollsByBarsAndKeysWithinTheGroup) {
+  for (int i = 0; i < 16; i++) AddImage(0, "k" + std::to_string(i / 10) + std::to_string(i % 10) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(16);
+  RECTL rcl;
+  WinQueryWindowRect(dsplopts.hwndClient, &rcl);
+  SHORT sLast = 0;
+  EXPECT_EQ(bar_pos(FID_VERTSCROLL, &sLast), 0);
+  ASSERT_EQ(sLast, (SHORT)((LONG)dsplopts.cy - rcl.yTop)) << "four rows, taller than the window";
+
+  struct Step {
+    USHORT usVKey;  // 0: a scroll bar command instead
+    USHORT usCmd;
+    LONG lWant;
+  };
+  const LONG lPage = rcl.yTop;
+  const Step steps[] = {
+      {VK_DOWN, 0, 10},
+      {VK_PAGEDOWN, 0, std::min<LONG>(10 + lPage, sLast)},
+      {0, SB_LINEUP, std::min<LONG>(10 + lPage, sLast) - 10},
+      {VK_PAGEDOWN, 0, sLast},  // clamped at the end of the range
+      {VK_PAGEUP, 0, std::max<LONG>(sLast - lPage, 0)},
+      {0, SB_PAGEUP, 0},
+      {VK_UP, 0, 0},  // nothing above the top
+  };
+  for (const Step& st : steps) {
+    if (st.usVKey)
+      ASSERT_TRUE(PmvxAutoSendChar(dsplopts.hwndClient, KC_VIRTUALKEY, 0, st.usVKey));
+    else
+      ASSERT_TRUE(PmvxAutoScroll(WinWindowFromID(dsplopts.hwndFrame, FID_VERTSCROLL), st.usCmd, 0));
+    WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+    EXPECT_EQ(bar_pos(FID_VERTSCROLL, &sLast), st.lWant) << "key " << st.usVKey << " command " << st.usCmd;
+  }
+}
+
+TEST_F(Program, PageDownOnAGroupShorterThanTheWindowDoesNothing) {
+  AddImage(0, "one.bmp");
+  Start({Pics()});
+  WaitBuilt(1);
+  SHORT sLast = -1;
+  ASSERT_TRUE(PmvxAutoSendChar(dsplopts.hwndClient, KC_VIRTUALKEY, 0, VK_PAGEDOWN));
+  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+  EXPECT_EQ(bar_pos(FID_VERTSCROLL, &sLast), 0);
+  EXPECT_EQ(sLast, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, AGroupFileOnTheCommandLineIsOpenedWhateverItsCase) {
+  for (int i = 0; i < 2; i++) AddImage(0, "o" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(2);
+  std::string group = (dir_ / "two.vx1").string();
+  PmvxAutoAnswerFileDialog(group.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEAS_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(saved, nullptr, WAIT_MS));
+  Close();
+  fs::rename(group, dir_ / "TWO.Vx1");
+
+  done_ = false;
+  PmvxAutoClearEvents();
+  Start({"-ai", (dir_ / "TWO.Vx1").string()});
+  ASSERT_TRUE(PmvxAutoWaitFor(
+      [](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING) == 1; }, nullptr,
+      WAIT_MS));
+  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+  ASSERT_TRUE(PmvxAutoWaitFor(build_done, nullptr, WAIT_MS));
+  EXPECT_EQ(dsplopts.cSlides, 2);
+  EXPECT_FALSE(dsplopts.fCmdOpen);
+  EXPECT_FALSE(dsplopts.fCreateIcons) << "switch I counts only for a build";
+  EXPECT_FALSE(dsplopts.fAllFiles);
+  EXPECT_TRUE(Enabled(MI_SAVEAS_OPT));
+}
+
+TEST_F(Program, SwitchFMaximisesTheWindow) {
+  Start({"-f"});
+  PMVXWINDOWINFO info;
+  ASSERT_TRUE(PmvxViewQueryWindow(dsplopts.hwndFrame, &info));
+  EXPECT_TRUE(info.flStyle & WS_MAXIMIZED);
 }
 
 }  // namespace
