@@ -146,6 +146,13 @@ class Program : public ::testing::Test {
     ASSERT_TRUE(PmvxAutoCloseWindow(dsplopts.hwndFrame));
     thread_.join();
   }
+  // Returns once the main thread has handled every message posted before:
+  // a posted Ctrl+T command comes after them in its queue.
+  void Sync() {
+    dsplopts.fMainWindowPaletteMgr = FALSE;
+    WinPostMsg(dsplopts.hwndClient, WM_COMMAND, MPFROMSHORT(MI_PALETTEMGR_OPT), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return dsplopts.fMainWindowPaletteMgr; }, nullptr, WAIT_MS));
+  }
   LONG Menu(USHORT id) { return PmvxAutoQueryMenuItem(dsplopts.hwndFrame, id, nullptr, 0); }
   bool Enabled(USHORT id) { return Menu(id) >= 0 && !(Menu(id) & MIA_DISABLED); }
   std::string Pics() { return (dir_ / "pics").string(); }
@@ -286,8 +293,7 @@ TEST_F(Program, StopAfterFourOfTenLeavesOnlyThoseSlidesActive) {
   ASSERT_TRUE(PmvxAutoMouse(dsplopts.hwndClient, WM_BUTTON1DOWN, 10, yClient - (LONG)h.cySlide, 0));
   ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_ALARM, 0) >= 1; }, nullptr,
                               WAIT_MS));
-  // A last message makes sure the three clicks were handled.
-  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+  Sync();  // the three clicks were handled
   EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_ALARM, 0), 1u);
 
   // After a stopped build closing asks nothing.
@@ -589,7 +595,7 @@ TEST_F(Program, SaveAsThenOpenRestoresTheGroupAndClosingAsksNothing) {
   ASSERT_TRUE(PmvxAutoWaitFor(
       [](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING) == 1; }, nullptr,
       WAIT_MS));
-  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);  // the Open command has run to its end
+  Sync();  // the Open command has run to its end
   ASSERT_TRUE(PmvxAutoWaitFor(build_done, nullptr, WAIT_MS));
   EXPECT_EQ(dsplopts.cSlides, 3);
   EXPECT_EQ(dsplopts.cx, cx);
@@ -700,7 +706,7 @@ TEST_F(Program, ScrollsByBarsAndKeysWithinTheGroup) {
       ASSERT_TRUE(PmvxAutoSendChar(dsplopts.hwndClient, KC_VIRTUALKEY, 0, st.usVKey));
     else
       ASSERT_TRUE(PmvxAutoScroll(WinWindowFromID(dsplopts.hwndFrame, FID_VERTSCROLL), st.usCmd, 0));
-    WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+    Sync();
     EXPECT_EQ(bar_pos(FID_VERTSCROLL, &sLast), st.lWant) << "key " << st.usVKey << " command " << st.usCmd;
   }
 }
@@ -711,7 +717,7 @@ TEST_F(Program, PageDownOnAGroupShorterThanTheWindowDoesNothing) {
   WaitBuilt(1);
   SHORT sLast = -1;
   ASSERT_TRUE(PmvxAutoSendChar(dsplopts.hwndClient, KC_VIRTUALKEY, 0, VK_PAGEDOWN));
-  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+  Sync();
   EXPECT_EQ(bar_pos(FID_VERTSCROLL, &sLast), 0);
   EXPECT_EQ(sLast, 0);
 }
@@ -737,7 +743,7 @@ TEST_F(Program, AGroupFileOnTheCommandLineIsOpenedWhateverItsCase) {
   ASSERT_TRUE(PmvxAutoWaitFor(
       [](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING) == 1; }, nullptr,
       WAIT_MS));
-  WinSendMsg(dsplopts.hwndClient, WM_NULL, MPVOID, MPVOID);
+  Sync();
   ASSERT_TRUE(PmvxAutoWaitFor(build_done, nullptr, WAIT_MS));
   EXPECT_EQ(dsplopts.cSlides, 2);
   EXPECT_FALSE(dsplopts.fCmdOpen);
