@@ -141,6 +141,7 @@ struct Seen {
   std::vector<USHORT> commands;
   std::vector<ULONG> mouse;  // message, x, y triples
   std::vector<USHORT> chars;  // virtual keys of key-down WM_CHARs
+  std::vector<ULONG> scrolls;  // message, scroll bar id, command triples
   HWND hwndObject = NULLHANDLE;
   ULONG answer = 0;
   int paints = 0;
@@ -170,6 +171,10 @@ MRESULT EXPENTRY client_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2DBLCLK:
       g_seen.mouse.insert(g_seen.mouse.end(), {msg, ULONG(SHORT1FROMMP(mp1)), ULONG(SHORT2FROMMP(mp1))});
       return MRFROMLONG(TRUE);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      g_seen.scrolls.insert(g_seen.scrolls.end(), {msg, ULONG(SHORT1FROMMP(mp1)), ULONG(SHORT2FROMMP(mp2))});
+      return nullptr;
     case UM_READY:
       g_seen.hwndObject = HWNDFROMMP(mp2);
       return nullptr;
@@ -226,6 +231,9 @@ class QtView : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(g_installed);
+    // Widgets of an earlier test's windows are gone before this one looks.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     threads_before_ = thread_names(false).size();
     g_seen = Seen{};
     hab_ = WinInitialize(0);
@@ -367,6 +375,28 @@ TEST_F(QtView, MouseReachesTheClientWithTheOriginBottomLeft) {
   QApplication::sendEvent(client, &dbl);
   ASSERT_TRUE(pump_until([] { return g_seen.mouse.size() == 6; }));
   EXPECT_EQ(g_seen.mouse, (std::vector<ULONG>{WM_BUTTON1DOWN, 5, 7, WM_BUTTON2DBLCLK, 5, 7}));
+}
+
+TEST_F(QtView, ScrollBarsPostTheirCommandsAndCaptureHoldsTheMouse) {
+  WinSendMsg(WinWindowFromID(frame_, FID_VERTSCROLL), SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 100));
+  QScrollBar* vert = nullptr;
+  ASSERT_TRUE(pump_until([&] {
+    for (QScrollBar* b : top_->findChildren<QScrollBar*>())
+      if (b->orientation() == Qt::Vertical && b->maximum() == 100) vert = b;
+    return vert != nullptr;
+  }));
+  vert->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  ASSERT_TRUE(pump_until([] { return g_seen.scrolls.size() >= 6; }));
+  EXPECT_EQ(g_seen.scrolls, (std::vector<ULONG>{WM_VSCROLL, FID_VERTSCROLL, SB_PAGEDOWN, WM_VSCROLL,
+                                                FID_VERTSCROLL, SB_ENDSCROLL}));
+  // The window's procedure moves the slider; the view shows where it is.
+  EXPECT_EQ(vert->value(), 0);
+
+  WinSetCapture(HWND_DESKTOP, g_client);
+  ASSERT_TRUE(pump_until([&] { return QWidget::mouseGrabber() != nullptr; }));
+  EXPECT_EQ(QWidget::mouseGrabber(), top_->childAt(top_->width() / 2, top_->height() / 2));
+  WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  EXPECT_TRUE(pump_until([] { return QWidget::mouseGrabber() == nullptr; }));
 }
 
 TEST_F(QtView, UserSizingReachesTheFrame) {

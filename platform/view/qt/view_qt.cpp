@@ -112,8 +112,11 @@ void sync_top(HWND top, const Dirty& d) {
   auto it = g.tops.find(top);
   TopWindow* tw = it == g.tops.end() ? nullptr : it->second;
   if (!exists) {
-    if (tw) tw->deleteLater();  // its destructor leaves the map
-    if (tw) g.tops.erase(top);
+    if (tw) {
+      g.tops.erase(top);
+      tw->hide();
+      tw->deleteLater();
+    }
     return;
   }
   if (!tw) {
@@ -143,7 +146,21 @@ void do_sync() {
 // --- the view table ---------------------------------------------------------------
 
 void on_created(HWND hwnd) { mark(hwnd, 0xffffffff, false); }
-void on_destroyed(HWND hwnd) { mark(hwnd, 0xffffffff, false); }
+void on_destroyed(HWND hwnd) {
+  Gui& g = gui();
+  if (on_gui_thread()) {
+    // A top-level window of the GUI thread goes from the screen at once.
+    auto it = g.tops.find(hwnd);
+    if (it != g.tops.end()) {
+      TopWindow* tw = it->second;
+      g.tops.erase(it);
+      tw->hide();
+      tw->deleteLater();
+      return;
+    }
+  }
+  mark(hwnd, 0xffffffff, false);
+}
 void on_changed(HWND hwnd, ULONG fl) { mark(hwnd, fl, false); }
 void on_invalidate(HWND hwnd, const RECTL*) { mark(hwnd, 0, true); }
 void on_dialog_shown(HWND hwnd, ULONG, BOOL) { mark(hwnd, PMVX_CHANGED_VISIBLE | PMVX_CHANGED_ACTIVE, false); }
@@ -170,9 +187,13 @@ void on_pointer(HPOINTER hptr) {
 
 void on_capture(HWND hwnd) {
   gui().capture.store(hwnd);
-  if (hwnd) return;
-  queue_on_gui([] {
+  HWND top = hwnd ? top_of(hwnd) : NULLHANDLE;
+  queue_on_gui([hwnd, top] {
+    // The mouse stays with the capturing window wherever it goes.
     if (QWidget* w = QWidget::mouseGrabber()) w->releaseMouse();
+    TopWindow* tw = top ? top_window_of(top) : nullptr;
+    if (QWidget* w = tw ? tw->widget_of(hwnd) : nullptr; w && gui().capture.load() == hwnd && w->isVisible())
+      w->grabMouse();
   });
 }
 
