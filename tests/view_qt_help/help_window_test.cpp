@@ -1,9 +1,9 @@
 // The Qt view's help window: a panel the help manager shows appears with its
 // title and text; a link followed goes through the help instance and shows
 // its panel; Back and Forward walk the pages shown; destroying the instance
-// closes the window.  With PMVX_HELP_SCREENSHOT set to a file name, the
-// window as the screen shows it is saved there (run under Xvfb for the
-// picture in docs/screenshots).
+// closes the window; F1 on a highlighted menu item and the file dialog's
+// Help button reach their panels.  (docs/screenshots/help-window.png comes
+// from scripts/screenshot-help.sh.)
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -129,16 +128,6 @@ TEST_F(HelpWindowTest, ShowsPanelsFollowsLinksAndGoesBack) {
   pump();
   EXPECT_EQ(window()->windowTitle(), "PM Vexa Help - Help index");
   EXPECT_TRUE(text().contains("negative image"));
-
-  if (const char* shot = std::getenv("PMVX_HELP_SCREENSHOT")) {
-    WinSendMsg(help_, HM_DISPLAY_HELP, MPFROMSHORT(10), MPFROMSHORT(HM_RESOURCEID));
-    pump();
-    QWidget* w = window();
-    w->resize(640, 560);
-    pump();
-    QPixmap pm = w->screen()->grabWindow(w->winId());
-    EXPECT_TRUE(pm.save(shot, "PNG"));
-  }
 
   WinDestroyHelpInstance(help_);
   help_ = NULLHANDLE;

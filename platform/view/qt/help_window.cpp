@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -56,6 +58,12 @@ class HelpWindow : public QWidget {
     connect(index, &QPushButton::clicked, this,
             [this] { WinPostMsg(hwndHelp_, HM_HELP_INDEX, MPVOID, MPVOID); });
     resize(560, 480);
+    // Beside the program's windows, at the right of the screen, rather than
+    // over them.
+    if (QScreen* screen = QApplication::primaryScreen()) {
+      QRect r = screen->availableGeometry();
+      move(std::max(r.left(), r.right() - width() - 24), r.top() + 48);
+    }
     update_buttons();
   }
 
