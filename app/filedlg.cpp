@@ -21,6 +21,8 @@ namespace {
 #define IDS_GROUP_SAVE_PATTERN 9136
 #define IDS_EXPORT_PATTERN 9137
 #define CCH_EXTENSION_FIELD 129
+#define IDS_ADDFILES_NAME_LABEL 9120
+#define IDS_ADDFILES_TYPE_LABEL 9121
 
 struct FileDlgRow {
   ULONG idUse;
@@ -84,6 +86,15 @@ MRESULT EXPENTRY ExportFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 }
 
 MRESULT EXPENTRY AddFilesFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    // Its file name field takes the extensions that the list is to show.
+    CHAR sz[64] = "";
+    HAB hab = WinQueryAnchorBlock(hwnd);
+    WinLoadString(hab, NULLHANDLE, IDS_ADDFILES_NAME_LABEL, sizeof sz, sz);
+    WinSetDlgItemText(hwnd, DID_FILENAME_TXT, sz);
+    WinLoadString(hab, NULLHANDLE, IDS_ADDFILES_TYPE_LABEL, sizeof sz, sz);
+    WinSetDlgItemText(hwnd, DID_FILTER_TXT, sz);
+  }
   return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_ADDFILES, nullptr, FALSE);
 }
 

@@ -16,12 +16,14 @@
 
 #include "app/mainwindow.h"
 #include "app/filedlg.h"
+#include "app/logo.h"
 #include "app/menu_ids.h"
 #include "app/message_dialog.h"
 #include "app/progress.h"
 #include "pmvx/automation.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
+#include "pmvx/prf.h"
 #include "pmvx/view.h"
 #include "resources/resources.h"
 
@@ -31,7 +33,16 @@ namespace {
 
 class HeadlessEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { PmvxHeadlessInstall(); }
+  void SetUp() override {
+    // The user profile (which holds the logo time the tests set) is a
+    // private one, never the user's own.
+    char szTemplate[] = "/tmp/pmvx-main-config-XXXXXX";
+    if (mkdtemp(szTemplate)) {
+      setenv("XDG_CONFIG_HOME", szTemplate, 1);
+      fs::create_directories(fs::path(szTemplate) / "pmvx");
+    }
+    PmvxHeadlessInstall();
+  }
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
@@ -757,6 +768,101 @@ TEST_F(Program, SwitchFMaximisesTheWindow) {
   PMVXWINDOWINFO info;
   ASSERT_TRUE(PmvxViewQueryWindow(dsplopts.hwndFrame, &info));
   EXPECT_TRUE(info.flStyle & WS_MAXIMIZED);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the logo's time -----------------------------------------------------------------------
+
+struct LogoCase {
+  const char* name;
+  const char* pszTime;  // LogoDisplayTime of the user profile, NULL for none
+  ULONG msAdvance;      // the manual clock moves this far
+  bool fEndsByItself;   // with result 0; otherwise it waits for OK (result 1)
+  bool fShown;
+};
+
+const LogoCase kLogos[] = {
+    {"timed", "250", 250, true, true},
+    {"zero", "0", 0, true, false},
+    {"system_default", nullptr, 1500, true, true},  // the platform answers 1,500 ms
+    {"negative", "-1", 60000, false, true},
+    {"beyond_16_bits", "40000", 60000, false, true},
+};
+
+TEST(Logo, StaysForTheSystemsLogoTime) {
+  RegisterProgramResources();
+  for (const LogoCase& c : kLogos) {
+    SCOPED_TRACE(c.name);
+    PmvxHeadlessReset();
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_ControlPanel", "LogoDisplayTime", c.pszTime) ||
+                !c.pszTime);
+    PmvxAutoSetDialogPolicy(IDD_LOGO, PMVX_AUTO_WAIT);
+    PmvxClockSetManual(TRUE);
+    std::atomic<LONG> lResult{-1};
+    std::thread t([&] {
+      HAB hab = WinInitialize(0);
+      HMQ hmq = WinCreateMsgQueue(hab, 0);
+      lResult = (LONG)ShowLogo(HWND_DESKTOP, LOGO_MODE_LOGO);
+      WinDestroyMsgQueue(hmq);
+      WinTerminate(hab);
+    });
+    HWND hwndLogo = NULLHANDLE;
+    if (c.fShown) {
+      ASSERT_TRUE(PmvxAutoWaitDialog(IDD_LOGO, WAIT_MS, &hwndLogo));
+      PmvxClockAdvance(c.msAdvance);
+      if (!c.fEndsByItself) {
+        PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<LONG>*>(pv) != -1; }, &lResult, 300);
+        EXPECT_EQ(lResult, -1) << "still waiting for OK";
+        PmvxAutoPressButton(hwndLogo, IDB_LOGO_OK);
+      }
+    }
+    t.join();
+    PmvxClockSetManual(FALSE);
+    EXPECT_EQ(lResult, c.fEndsByItself ? 0 : 1);
+    EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_LOGO), c.fShown ? 1u : 0u);
+  }
+  PrfWriteProfileString(HINI_USERPROFILE, "PM_ControlPanel", "LogoDisplayTime", nullptr);
+  PmvxAutoSetDialogPolicy(IDD_LOGO, PMVX_AUTO_DEFAULT);
+}
+
+}  // namespace
+
+namespace {
+
+// The Add more files dialog keeps the names whose extensions are typed in
+// its file name field.
+TEST(AddMoreFiles, TheTypedExtensionsLimitTheList) {
+  RegisterProgramResources();
+  PmvxHeadlessReset();
+  char szTemplate[] = "/tmp/pmvx-addfiles-XXXXXX";
+  ASSERT_NE(mkdtemp(szTemplate), nullptr);
+  for (const char* n : {"a.gif", "b.JPG", "c.bmp", "d.tif"}) std::ofstream(fs::path(szTemplate) / n) << "x";
+  std::thread([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    static FILEDLG fd;
+    memset(&fd, 0, sizeof fd);
+    fd.cbSize = sizeof fd;
+    fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
+    fd.pfnDlgProc = AddFilesFileDlgProc;
+    PmvxAutoAnswerFileDialog(nullptr, "GIF JPG", szTemplate);
+    HWND hwnd = WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd);
+    EXPECT_NE(hwnd, NULLHANDLE);
+    EXPECT_EQ(fd.lReturn, DID_CANCEL);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }).join();
+  PMVXEVENT ev[64];
+  ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 64), 64);
+  std::vector<std::string> listed;
+  for (ULONG i = 0; i < c; i++)
+    if (ev[i].ulKind == PMVX_EV_FILE_LIST) listed.push_back(ev[i].szText);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.gif", "b.JPG"}));
+  fs::remove_all(szTemplate);
 }
 
 }  // namespace
