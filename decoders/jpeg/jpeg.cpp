@@ -33,6 +33,7 @@ typedef struct _JPEGERRMGR {
   void (*pfnStdEmit)(j_common_ptr pcinfo, int msg_level);  // the standard emit_message
   BOOL fInputEnded;          // the file ended before the image data did
   JDIMENSION ulEndedMCURow;  // the iMCU row being read then
+  int iEndedScan;            // and the scan, counted from 1
 } JPEGERRMGR;
 
 // Everything one call acquires, so that every exit can release it.
@@ -81,6 +82,7 @@ void jpeg_emit_message(j_common_ptr pcinfo, int msg_level) {
   if (msg_level < 0 && pcinfo->err->msg_code == JWRN_JPEG_EOF && pcinfo->is_decompressor && !perr->fInputEnded) {
     perr->fInputEnded = TRUE;
     perr->ulEndedMCURow = reinterpret_cast<j_decompress_ptr>(pcinfo)->input_iMCU_row;
+    perr->iEndedScan = reinterpret_cast<j_decompress_ptr>(pcinfo)->input_scan_number;
   }
   (*perr->pfnStdEmit)(pcinfo, msg_level);
 }
@@ -255,19 +257,26 @@ USHORT prepare_bitmap(JPEGLOAD* pload) {
 }
 
 // A file that ends inside its image data leaves the library to make the
-// remaining rows from no data: in a file of one scan every block after the
-// end has no coefficients, so from two iMCU rows below the row where the file
-// ended (one for the block rows that still held data, one for upsampling
-// that blends with them) every row comes out alike.  Returns the first output
-// row from which the rows are copied from the one above instead of being
-// made by the library, or the image's height when every row is made.  A file
-// of several scans (progressive) is read whole before the first row, so the
-// end says nothing about rows there.
+// remaining rows from no data: every block after the end has no
+// coefficients, so the rows come out alike some way below the iMCU row being
+// read when the end was met.  That way is: the blocks the entropy decoder
+// still holds bits for (at most 64 bits ahead, one bit or more a block),
+// then one iMCU row for the block rows that still held data, one for
+// upsampling that blends with them and two for the block smoothing of
+// progressive files.  Returns the first output row from which the rows are
+// copied from the one above instead of being made by the library, or the
+// image's height when every row is made.  A file of several scans
+// (progressive) is read whole before the first row; the same holds for it
+// when the file ended in its first scan, but after that the rows below the
+// end still have what the earlier scans gave them.
 JDIMENSION first_repeated_row(JPEGLOAD* pload) {
   j_decompress_ptr pcinfo = &pload->cinfo;
-  if (!pload->jerr.fInputEnded || jpeg_has_multiple_scans(pcinfo)) return pcinfo->output_height;
-  unsigned long long ullRow =
-      ((unsigned long long)pload->jerr.ulEndedMCURow + 3) * (unsigned long long)(pcinfo->max_v_samp_factor * DCTSIZE);
+  if (!pload->jerr.fInputEnded || (pload->jerr.iEndedScan > 1 && jpeg_has_multiple_scans(pcinfo)))
+    return pcinfo->output_height;
+  unsigned long long ullBlocksPerRow = (unsigned long long)pcinfo->MCUs_per_row * (unsigned long long)pcinfo->blocks_in_MCU;
+  if (ullBlocksPerRow == 0) ullBlocksPerRow = 1;
+  unsigned long long ullMCURows = pload->jerr.ulEndedMCURow + 64 / ullBlocksPerRow + 1 + 4;
+  unsigned long long ullRow = ullMCURows * (unsigned long long)(pcinfo->max_v_samp_factor * DCTSIZE);
   return ullRow < pcinfo->output_height ? (JDIMENSION)ullRow : pcinfo->output_height;
 }
 

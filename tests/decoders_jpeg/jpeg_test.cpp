@@ -231,12 +231,13 @@ TEST(JpegDecoder, BadInputGivesItsStatus) {
 }
 
 // A file claiming 400 rows of 33 pels whose data ends inside its first 16
-// (one iMCU row of this 2 x 2 subsampled file): the rows from two iMCU rows
-// below that one, which the library would make from no data, are copied from
-// the last row it made.  Where no dithering varies them from row to row, that
-// is exactly the library's fill, as djpeg gives it.
+// (iMCU row 0 of this 2 x 2 subsampled file, 18 blocks a row): from iMCU row
+// 8 on (the 3 rows that 64 bits of blocks can reach, and 5 more), the rows,
+// which the library would make from no data, are copied from the last row it
+// made.  Where no dithering varies them from row to row, that is exactly the
+// library's fill, as djpeg gives it.
 TEST(JpegDecoder, RowsAfterAnEarlyEndOfTheFileRepeatTheLibrarysFill) {
-  const ULONG cx = 33, cy = 400, ulFirstCopied = 48;
+  const ULONG cx = 33, cy = 400, ulFirstCopied = 128;
   for (const auto& m : kModes) {
     SCOPED_TRACE(m.pszName);
     DecodedImage img = decode("cut_tall.jpg", m.usDisplayBitCount, m.fHighQuality);
