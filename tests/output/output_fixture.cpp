@@ -122,6 +122,9 @@ void OutputTest::SetUp() {
   char sz[] = "/tmp/pmvx-output-XXXXXX";
   ASSERT_NE(mkdtemp(sz), nullptr);
   sDir = sz;
+  // The debug logs that failed calls write go to the current folder.
+  sOldDir = std::filesystem::current_path().string();
+  std::filesystem::current_path(sDir);
 }
 
 void OutputTest::TearDown() {
@@ -129,12 +132,14 @@ void OutputTest::TearDown() {
   lists.clear();
   CloseDecodeHost(&dh);
   std::error_code ec;
+  if (!sOldDir.empty()) std::filesystem::current_path(sOldDir, ec);
   std::filesystem::remove_all(sDir, ec);
 }
 
 std::vector<std::string> OutputTest::FolderNames() const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(sDir)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(sDir))
+    if (e.path().filename() != "PMVX.DBG") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -55,7 +55,8 @@ class OutputTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   std::string Path(const std::string& name) const { return sDir + "/" + name; }
-  // The names in the folder, sorted (a stray temporary file shows here).
+  // The names in the folder, sorted, but the debug log (a stray temporary
+  // file shows here).
   std::vector<std::string> FolderNames() const;
   // A state record whose slide group is the bitmap given, with nFiles names.
   std::unique_ptr<DSPLOPTS> GroupState(const TestBitmap& bm, const std::string& file, ULONG nFiles);
@@ -69,5 +70,6 @@ class OutputTest : public ::testing::Test {
 
   DECODEHOST dh{};
   std::string sDir;
+  std::string sOldDir;
   std::vector<char**> lists;  // file lists made by GroupState, freed at the end
 };
