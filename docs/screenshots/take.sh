@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Takes the screenshots of this folder: pmvx under Xvfb (with openbox for
+# the title bars when it is installed) on the bundled samples plus one
+# broken file, so that the work thread shows its per-file message.  Needs
+# xvfb, xdotool and imagemagick.  Usage: docs/screenshots/take.sh [build dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+pmvx=${1:-$root/build}/pmvx
+out=$root/docs/screenshots
+work=$(mktemp -d)
+trap 'kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=:97 XDG_RUNTIME_DIR=$work
+chmod 700 "$work"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & pids="$!"
+sleep 1
+if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & pids="$pids $!"; sleep 1; fi
+mkdir "$work/pics"
+cp "$root"/samples/* "$work/pics/"
+head -c 300 /dev/zero | tr '\0' 'x' > "$work/pics/broken.gif"
+shot() { import -window root "$work/full.png"; convert "$work/full.png" -crop "$2" +repage -colors 192 "PNG8:$out/$1.png"; }
+win=770x580+125+92
+(cd "$work" && exec "$pmvx" "$work/pics") & app=$!; pids="$pids $app"
+sleep 0.7; shot logo 500x405+260+188
+sleep 3; shot work-thread-dialog $win
+xdotool mousemove 332 436 click 1; sleep 2; shot main-window $win
+xdotool mousemove 149 124 click 1; sleep 0.5; shot main-window-file-menu $win
+xdotool key Escape; xdotool mousemove 292 124 click 1; sleep 0.5
+xdotool mousemove 397 235 click 1; sleep 0.7; shot about $win
+xdotool mousemove 510 558 click 1; sleep 0.5
+# Close: the unsaved slide group's question, answered Yes.
+xdotool mousemove 878 105 click 1; sleep 0.7; xdotool mousemove 332 436 click 1
+
+rc=0; wait "$app" || rc=$?; echo "pmvx ended with $rc"
