@@ -185,7 +185,10 @@ USHORT StoreBMPFile(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis) {
   ULONG offBits = cbSize + cbTable;
   uint64_t cbUncompressed = offBits + QueryRowBytes(&bmp) * bmp.cy;
   if (cbUncompressed > 0xFFFFFFFFull) return OUTFILE_DISK_FULL;
-  if (f.cbInfo == 12) cbSize = ULONG(cbUncompressed);
+  // The 1.1 form's cbSize is the file's length, and so is the Windows forms':
+  // there the field is the file size, and readers that check it (ImageMagick
+  // among them) refuse a file whose field holds only the headers' length.
+  if (f.cbInfo != BITMAPINFOHEADER2_SIZE) cbSize = ULONG(cbUncompressed);
 
   OUTFILE of;
   USHORT us = OpenOutFile(&of, piis->szFileName, cbUncompressed);
@@ -202,6 +205,7 @@ USHORT StoreBMPFile(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis) {
   }
   if (fCompressed) {
     bmp.cbImage = ULONG(cbPixels);
+    if (f.cbInfo == 40) cbSize = offBits + ULONG(cbPixels);
     put_headers(abHeaders, f, &bmp, cbSize, offBits, &bfhWritten);
     SeekOutFile(&of, 0);
     WriteOutFile(&of, abHeaders, cbHeaders);

@@ -45,8 +45,8 @@ struct SizeCase {
 // The 800 x 600 slide group of 256 colours in each form.
 const SizeCase kSizes[] = {
     {EXPORT_OS2_20, 64, 78, 1102, 481102},    {EXPORT_OS2_11, 12, 0, 794, 480794},
-    {EXPORT_WIN_30, 40, 54, 1078, 481078},    {EXPORT_OS2_20_RLE, 64, 78, 1102, 0},
-    {EXPORT_WIN_30_RLE, 40, 54, 1078, 0},
+    {EXPORT_WIN_30, 40, 0, 1078, 481078},    {EXPORT_OS2_20_RLE, 64, 78, 1102, 0},
+    {EXPORT_WIN_30_RLE, 40, 0, 1078, 0},
 };
 
 TEST_F(ExportTest, FormsOfA256ColourSlideGroup) {
@@ -124,13 +124,14 @@ TEST_F(ExportTest, EveryFormAndBitCountDecodesToTheSamePels) {
       ASSERT_EQ(DecodeBMP(file, &got), 0);
       EXPECT_EQ(got, want) << "program's decoder";
       if (!fMagick || !imagemagick_reads(ulFormat, cBits)) continue;
-      // The Windows forms' cbSize is the headers' length, not the file's, as
-      // the program has always written it; ImageMagick says so on stderr and
-      // with its exit status, and reads the pels all the same.
       std::string ppm = Path("pels.ppm");
       unlink(ppm.c_str());
       int rc = system(("convert '" + file + "' -depth 8 'ppm:" + ppm + "' 2>/dev/null").c_str());
-      (void)rc;
+      // A Windows file's size field holds the file's length, so ImageMagick
+      // reads it without complaint.
+      if (ulFormat & 0x04) {
+        EXPECT_EQ(rc, 0) << "ImageMagick's exit status";
+      }
       ULONG cx = 0, cy = 0;
       std::vector<BYTE> rgb;
       ASSERT_TRUE(ReadPPM(ppm, &cx, &cy, &rgb));
@@ -196,7 +197,7 @@ TEST_F(ExportTest, FailedQueriesAreReportedAndDumped) {
   EXPECT_EQ(us, 7);
   std::string s = ss.str();
   EXPECT_EQ(s.rfind("\nQuery BFH2\n\npbfh2->usType         = 0x0000\n", 0), 0u) << s;
-  EXPECT_NE(s.find("\nWrite BFH2\n\npbfh2->usType         = 0x4D42\npbfh2->cbSize         = 0x00000036\n"),
+  EXPECT_NE(s.find("\nWrite BFH2\n\npbfh2->usType         = 0x4D42\npbfh2->cbSize         = 0x000004C6\n"),
             std::string::npos);
   EXPECT_NE(s.find("(*pbfh2).bmp2.cbFix     = 0x00000028\n(*pbfh2).bmp2.cx        = 0x00000010 = 16\n"),
             std::string::npos);
