@@ -268,6 +268,12 @@ TEST_F(Program, ProgressCountsEveryFile) {
   PmvxAutoQueryText(hwndProg, IDT_PROGRESS_FILE, szFile, sizeof szFile);
   EXPECT_STREQ(szCount, "Now processing file 4 of 4");
   EXPECT_EQ(std::string(szFile), Pics() + "/p3.bmp");
+  // Building: the build and output commands and the locked options are off,
+  // the options the build does not read stay on.
+  for (USHORT id : {MI_NEW_OPT, MI_NEW_CURDIR_OPT, MI_OPEN_OPT, MI_SAVEAS_OPT, MI_EXPORT_OPT, MI_PRINT_OPT,
+                    MI_PROGRESS_OPT, MI_GROUP_OPT, MI_SLIDE_OPT, MI_QUALITY_OPT, MI_SAVEOPTIONS_OPT})
+    EXPECT_TRUE(Menu(id) & MIA_DISABLED) << id;
+  for (USHORT id : {MI_PRIORITY_OPT, MI_BROWSER_TOOL_OPT, MI_EXIT_OPT}) EXPECT_FALSE(Menu(id) & MIA_DISABLED) << id;
   PmvxAutoPressButton(hwndErr, IDB_MSG_BUTTON1);
   WaitBuilt(4);
   PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
@@ -863,6 +869,39 @@ TEST(AddMoreFiles, TheTypedExtensionsLimitTheList) {
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"a.gif", "b.JPG"}));
   fs::remove_all(szTemplate);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, SaveCurrentOptionSettingsAsksFirstAndWritesOnYes) {
+  setenv("DPATH", dir_.c_str(), 1);
+  Start({});
+  fs::path ini = fs::path(PrfQueryDataPath()) / "PMVX.INI";
+  fs::remove(ini);
+  // The question's default is No: nothing is written.
+  auto answered = [](ULONG n) {
+    struct W { ULONG n; } w{n};
+    return PmvxAutoWaitFor(
+        [](PVOID pv) -> BOOL {
+          return PmvxAutoCountEvents(PMVX_EV_DIALOG_ANSWERED, IDD_MESSAGE) >= static_cast<W*>(pv)->n &&
+                 WinIsWindowEnabled(dsplopts.hwndFrame);
+        },
+        &w, WAIT_MS);
+  };
+  PmvxAutoClearEvents();
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEOPTIONS_OPT));
+  ASSERT_TRUE(answered(1));
+  Sync();
+  EXPECT_FALSE(fs::exists(ini) || fs::exists(dir_ / "PMVX.INI"));
+  PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEOPTIONS_OPT));
+  ASSERT_TRUE(answered(2));
+  Sync();
+  EXPECT_TRUE(fs::exists(ini) || fs::exists(dir_ / "PMVX.INI"));
+  fs::remove(ini);
+  unsetenv("DPATH");
 }
 
 }  // namespace
