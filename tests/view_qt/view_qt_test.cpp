@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -397,6 +398,19 @@ TEST_F(QtView, ScrollBarsPostTheirCommandsAndCaptureHoldsTheMouse) {
   EXPECT_EQ(QWidget::mouseGrabber(), top_->childAt(top_->width() / 2, top_->height() / 2));
   WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   EXPECT_TRUE(pump_until([] { return QWidget::mouseGrabber() == nullptr; }));
+}
+
+TEST_F(QtView, PositionsAndMaximisingTheProgramAsksForAreShown) {
+  // A saved position: bottom left 100, 50 on the desktop, 300 x 200.
+  WinSetWindowPos(frame_, NULLHANDLE, 100, 50, 300, 200, SWP_MOVE | SWP_SIZE);
+  int screen = QGuiApplication::primaryScreen()->geometry().height();
+  ASSERT_TRUE(pump_until([&] { return top_->width() == 300 - 2 * PMVX_CX_SIZEBORDER; }));
+  EXPECT_EQ(top_->height(), 200 - 2 * PMVX_CX_SIZEBORDER - PMVX_CY_TITLEBAR);
+  EXPECT_EQ(top_->pos(), QPoint(100, screen - (50 + 200)));
+  WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+  EXPECT_TRUE(pump_until([&] { return top_->isMaximized(); }));
+  WinSetWindowPos(frame_, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+  EXPECT_TRUE(pump_until([&] { return !top_->isMaximized(); }));
 }
 
 TEST_F(QtView, UserSizingReachesTheFrame) {
