@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QFontDialog>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QLabel>
 #include <QWidgetAction>
 #include <QMenu>
@@ -460,6 +462,43 @@ TEST_F(QtView, MessageBoxOfTheWorkThreadTakesTheUsersButton) {
   ASSERT_TRUE(pump_until([] { return g_seen.answer != 0; }));
   EXPECT_EQ(g_seen.answer, ULONG(MBID_NO));
   EXPECT_EQ(text, QStringLiteral("Go on?"));
+}
+
+const DLGITEMDEF kListItems[] = {
+    {WC_LISTBOX, 10, "", WS_VISIBLE, 6, 20, 80, 40, nullptr},
+    {WC_SPINBUTTON, 20, "", WS_VISIBLE, 100, 20, 40, 12, nullptr},
+};
+const DLGTEMPLATEDEF kListDlg = {4712, "Lists", FCF_TITLEBAR | FCF_DLGBORDER, 0, 0, 0, 160, 70, kListItems, 2};
+
+TEST_F(QtView, ListsAndSpinButtonsShowTheirModelsAndTakeChoices) {
+  HWND dlg = WinCreateDlg(HWND_DESKTOP, frame_, worker_dlg_proc, &kListDlg, nullptr);
+  ASSERT_TRUE(dlg);
+  for (const char* t : {"Name", "Size", "Date"})
+    WinSendDlgItemMsg(dlg, 10, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(t));
+  WinSendDlgItemMsg(dlg, 20, SPBM_SETLIMITS, MPFROMLONG(100), MPFROMLONG(0));
+  WinSendDlgItemMsg(dlg, 20, SPBM_SETCURRENTVALUE, MPFROMLONG(5), nullptr);
+  WinShowWindow(dlg, TRUE);
+  QListWidget* list = nullptr;
+  QSpinBox* spin = nullptr;
+  ASSERT_TRUE(pump_until([&] {
+    QWidget* w = find_top(QStringLiteral("Lists"));
+    list = w ? w->findChild<QListWidget*>() : nullptr;
+    spin = w ? w->findChild<QSpinBox*>() : nullptr;
+    return list && spin && list->count() == 3 && spin->value() == 5;
+  }));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("Size"));
+  EXPECT_EQ(spin->maximum(), 100);
+
+  // The person picks Date and types 7.
+  list->item(2)->setSelected(true);
+  emit list->itemClicked(list->item(2));
+  spin->setValue(7);
+  auto state = [&](USHORT id) {
+    PMVXWINDOWINFO info;
+    return PmvxViewQueryWindow(WinWindowFromID(dlg, id), &info) ? info.lState : -100;
+  };
+  EXPECT_TRUE(pump_until([&] { return state(10) == 2 && state(20) == 7; })) << state(10) << " " << state(20);
+  WinDestroyWindow(dlg);
 }
 
 TEST_F(QtView, TextClipboardGoesBothWays) {

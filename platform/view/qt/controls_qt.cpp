@@ -6,6 +6,10 @@
 // into it.  Every user action is posted to the platform as the message a
 // person's action makes.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -478,6 +482,89 @@ void sync_entry(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
   e->setFrame((info.flStyle & ES_MARGIN) != 0);
 }
 
+// --- lists -----------------------------------------------------------------------------
+
+// The items of a list or combo box model and which are selected.
+std::vector<std::pair<QString, bool>> list_items(HWND hwnd) {
+  std::vector<std::pair<QString, bool>> items;
+  char text[512];
+  BOOL sel = FALSE;
+  ULONG n = PmvxViewQueryListItem(hwnd, 0, text, sizeof text, &sel);
+  for (ULONG i = 0; i < n && i < 32768; ++i) {
+    if (i && !PmvxViewQueryListItem(hwnd, i, text, sizeof text, &sel)) break;
+    items.emplace_back(QString::fromUtf8(text), sel != FALSE);
+  }
+  return items;
+}
+
+// A choice of the person goes to the model as LM_SELECTITEM, which tells the
+// owner as a selection by the user would.
+bool is_listbox(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_LISTBOX; }
+QWidget* make_listbox(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent) {
+  auto* l = new QListWidget(parent);
+  l->setSelectionMode((info.flStyle & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                                      : QAbstractItemView::SingleSelection);
+  QObject::connect(l, &QListWidget::itemClicked, l, [hwnd, l](QListWidgetItem* it) {
+    post_to(hwnd, LM_SELECTITEM, MPFROMSHORT(SHORT(l->row(it))), MPFROMSHORT(it->isSelected() ? TRUE : FALSE));
+  });
+  QObject::connect(l, &QListWidget::itemActivated, l, [hwnd] {
+    PMVXWINDOWINFO i;
+    if (PmvxViewQueryWindow(hwnd, &i)) post_to(i.hwndOwner, WM_CONTROL, MPFROM2SHORT(i.id, LN_ENTER), MPFROMHWND(hwnd));
+  });
+  return l;
+}
+void sync_listbox(Item& item, const PMVXWINDOWINFO&, ULONG fl) {
+  if (!(fl & (PMVX_CHANGED_ITEMS | PMVX_CHANGED_STATE))) return;
+  auto* l = static_cast<QListWidget*>(item.widget.data());
+  QSignalBlocker block(l);
+  auto items = list_items(item.hwnd);
+  if (l->count() != int(items.size())) {
+    l->clear();
+    for (auto& [text, sel] : items) l->addItem(text);
+  }
+  for (int i = 0; i < int(items.size()); ++i) {
+    l->item(i)->setText(items[size_t(i)].first);
+    l->item(i)->setSelected(items[size_t(i)].second);
+  }
+}
+
+bool is_combobox(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_COMBOBOX; }
+QWidget* make_combobox(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) {
+  auto* c = new QComboBox(parent);
+  QObject::connect(c, &QComboBox::activated, c, [hwnd](int index) {
+    post_to(hwnd, LM_SELECTITEM, MPFROMSHORT(SHORT(index)), MPFROMSHORT(TRUE));
+  });
+  return c;
+}
+void sync_combobox(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
+  if (!(fl & (PMVX_CHANGED_ITEMS | PMVX_CHANGED_STATE | PMVX_CHANGED_TEXT))) return;
+  auto* c = static_cast<QComboBox*>(item.widget.data());
+  QSignalBlocker block(c);
+  auto items = list_items(item.hwnd);
+  c->clear();
+  for (auto& [text, sel] : items) c->addItem(text);
+  c->setCurrentIndex(int(info.lState));
+}
+
+// --- spin buttons ----------------------------------------------------------------------
+
+bool is_spin(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_SPINBUTTON; }
+QWidget* make_spin(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent) {
+  auto* sp = new QSpinBox(parent);
+  sp->setReadOnly((info.flStyle & SPBS_READONLY) != 0);
+  QObject::connect(sp, &QSpinBox::valueChanged, sp, [hwnd](int v) {
+    post_to(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(LONG(v)), nullptr);
+  });
+  return sp;
+}
+void sync_spin(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
+  if (!(fl & (PMVX_CHANGED_STATE | PMVX_CHANGED_TEXT))) return;
+  auto* sp = static_cast<QSpinBox*>(item.widget.data());
+  QSignalBlocker block(sp);
+  sp->setRange(int(std::min(info.lMin, info.lMax)), int(std::max(info.lMin, info.lMax)));
+  sp->setValue(int(info.lState));
+}
+
 const ControlType kControls[] = {
     {is_menubar, make_menubar, sync_menubar},
     {is_scrollbar, make_scrollbar, sync_scrollbar},
@@ -485,6 +572,9 @@ const ControlType kControls[] = {
     {is_static, make_static, sync_static},
     {is_button, make_button, sync_button},
     {is_entry, make_entry, sync_entry},
+    {is_listbox, make_listbox, sync_listbox},
+    {is_combobox, make_combobox, sync_combobox},
+    {is_spin, make_spin, sync_spin},
 };
 
 }  // namespace
