@@ -288,6 +288,12 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     fail(PMERR_RESOURCE_NOT_FOUND, "A resource the frame asks for does not exist.");
     return NULLHANDLE;
   }
+  // The shell's position comes first, so that a client may move its frame
+  // during its WM_CREATE (to a position it saved) and keep that.
+  if (fl & FCF_SHELLPOSITION) {
+    LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    WinSetWindowPos(frame, NULLHANDLE, sx / 8, sy / 8, sx * 3 / 4, sy * 3 / 4, SWP_MOVE | SWP_SIZE);
+  }
   if (pszClientClass && *pszClientClass) {
     HWND client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient | WS_VISIBLE, 0, 0, 0, 0, frame,
                                   HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
@@ -296,10 +302,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
       return NULLHANDLE;
     }
     if (phwndClient) *phwndClient = client;
-  }
-  if (fl & FCF_SHELLPOSITION) {
-    LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    WinSetWindowPos(frame, NULLHANDLE, sx / 8, sy / 8, sx * 3 / 4, sy * 3 / 4, SWP_MOVE | SWP_SIZE);
+    frame_layout(frame);
   }
   if (fl & FCF_TASKLIST) {
     SWCNTRL sw{};

@@ -905,3 +905,29 @@ TEST_F(Program, SaveCurrentOptionSettingsAsksFirstAndWritesOnYes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saved window position of the options file is applied when the window
+// is first shown.
+TEST_F(Program, TheSavedWindowPositionIsApplied) {
+  const LONG aFields[9] = {SWP_SIZE | SWP_MOVE, 400, 500, 50, 60, 0, 0, 0, 0};  // fl, cy, cx, y, x, ...
+  std::string hex;
+  for (LONG l : aFields)
+    for (int b = 0; b < 4; b++) {
+      char sz[3];
+      snprintf(sz, sizeof sz, "%02x", (unsigned)((ULONG)l >> (8 * b)) & 0xFF);
+      hex += sz;
+    }
+  std::ofstream(dir_ / "PMVX.INI") << "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 1.00  (4/24/95)\n"
+                                   << "SW_MainWindowProperties:hex=" << hex << "\n";
+  Start({});
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(dsplopts.hwndFrame, &swp));
+  EXPECT_EQ(swp.x, 60);
+  EXPECT_EQ(swp.y, 50);
+  EXPECT_EQ(swp.cx, 500);
+  EXPECT_EQ(swp.cy, 400);
+}
+
+}  // namespace
