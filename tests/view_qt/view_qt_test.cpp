@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QScreen>
 #include <QFontDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QSpinBox>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -499,6 +501,59 @@ TEST_F(QtView, ListsAndSpinButtonsShowTheirModelsAndTakeChoices) {
   };
   EXPECT_TRUE(pump_until([&] { return state(10) == 2 && state(20) == 7; })) << state(10) << " " << state(20);
   WinDestroyWindow(dlg);
+}
+
+// The file dialog's procedure: keeps .vx1 files in the list and refuses the
+// first name the person chooses.
+std::vector<std::string> g_filtered;
+int g_validations = 0;
+MRESULT EXPENTRY file_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == FDM_FILTER) {
+    std::string name = static_cast<const char*>(mp1);
+    g_filtered.push_back(name);
+    return MRFROMLONG(name.size() > 4 && name.compare(name.size() - 4, 4, ".vx1") == 0);
+  }
+  if (msg == FDM_VALIDATE) return MRFROMLONG(++g_validations >= 2);
+  return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(QtView, FileDialogAsksTheProceduresFilterAndValidation) {
+  char dir[] = "/tmp/pmvx-filedlg-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string group = std::string(dir) + "/a.vx1", text = std::string(dir) + "/b.txt";
+  fclose(fopen(group.c_str(), "w"));
+  fclose(fopen(text.c_str(), "w"));
+  g_filtered.clear();
+  g_validations = 0;
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      if (!d || !d->isVisible() || std::find(g_filtered.begin(), g_filtered.end(), "b.txt") == g_filtered.end())
+        continue;
+      d->selectFile(QString::fromStdString(group));
+      QMetaObject::invokeMethod(d, "accept");  // the first is refused, the dialog stays; the second is taken
+    }
+  });
+  person.start(20);
+  FILEDLG fd{};
+  fd.cbSize = sizeof fd;
+  fd.fl = FDS_OPEN_DIALOG | FDS_CENTER;
+  fd.pfnDlgProc = file_proc;
+  fd.pszTitle = const_cast<char*>("Open");
+  fd.pszOKButton = const_cast<char*>("~Open");
+  snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s/*.VX1", dir);
+  ASSERT_TRUE(WinFileDlg(HWND_DESKTOP, frame_, &fd));
+  person.stop();
+  EXPECT_EQ(fd.lReturn, DID_OK);
+  EXPECT_STREQ(fd.szFullFile, group.c_str());
+  EXPECT_EQ(g_validations, 2);
+  // Both files of the folder went through the procedure's filter.
+  for (const char* name : {"a.vx1", "b.txt"})
+    EXPECT_NE(std::find(g_filtered.begin(), g_filtered.end(), name), g_filtered.end()) << name;
+  remove(group.c_str());
+  remove(text.c_str());
+  rmdir(dir);
 }
 
 TEST_F(QtView, TextClipboardGoesBothWays) {
