@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "decoders/decode_host.h"
+#include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DECODEHOST dh;
@@ -15,14 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fHost) abort();
 
   char szPath[] = "/tmp/pmvx_fuzz_bmp_XXXXXX";
-  int fd = mkstemp(szPath);
-  if (fd < 0) abort();
-  for (size_t cbDone = 0; cbDone < size;) {
-    ssize_t cb = write(fd, data + cbDone, size - cbDone);
-    if (cb <= 0) abort();
-    cbDone += (size_t)cb;
-  }
-  close(fd);
+  if (!WriteFuzzInput(data, size, szPath)) abort();
 
   IMAGEINFO* piis = (IMAGEINFO*)calloc(1, sizeof(IMAGEINFO));
   if (piis && InitImageRequest(piis, szPath, size & 1, 24)) {

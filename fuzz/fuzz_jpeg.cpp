@@ -8,26 +8,12 @@
 #include <unistd.h>
 
 #include "decoders/decoder.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
 MRESULT EXPENTRY fuzz_object_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-bool write_temp_file(const uint8_t* data, size_t size, char* pszPath) {
-  int fd = mkstemp(pszPath);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n <= 0) break;
-    done += (size_t)n;
-  }
-  close(fd);
-  if (done == size) return true;
-  unlink(pszPath);
-  return false;
 }
 
 // One decode; returns its status and the image's pel count.
@@ -55,7 +41,7 @@ USHORT decode_once(HWND hwndObject, const char* pszPath, USHORT usBits, BOOL fHi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char szPath[] = "/tmp/pmvx_fuzz_jpeg_XXXXXX";
-  if (!write_temp_file(data, size, szPath)) return 0;
+  if (!WriteFuzzInput(data, size, szPath)) return 0;
 
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);

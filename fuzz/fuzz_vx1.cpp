@@ -11,6 +11,7 @@
 
 #include "app/state.h"
 #include "decoders/decode_host.h"
+#include "fuzz/fuzz_input.h"
 #include "output/slidefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,14 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fHost) abort();
 
   char szPath[] = "/tmp/pmvx_fuzz_vx1_XXXXXX";
-  int fd = mkstemp(szPath);
-  if (fd < 0) abort();
-  for (size_t cbDone = 0; cbDone < size;) {
-    ssize_t cb = write(fd, data + cbDone, size - cbDone);
-    if (cb <= 0) abort();
-    cbDone += (size_t)cb;
-  }
-  close(fd);
+  if (!WriteFuzzInput(data, size, szPath)) abort();
 
   auto p = std::make_unique<DSPLOPTS>();
   p->cb = sizeof(DSPLOPTS);
