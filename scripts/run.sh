@@ -13,7 +13,9 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -x "$build/pmvx" ]]; then
 fi
 mkdir -p out
 if [[ -x "$build/pmvx-batch" ]]; then
-  exec "$build/pmvx-batch" build samples --save out/samples.vx1 --export out/samples.bmp --format win3 "$@"
+  "$build/pmvx-batch" build samples --save out/samples.vx1 --export out/samples.bmp --format win3 "$@"
+  echo "No display: the slide group of samples/ was saved as out/samples.vx1 and exported as out/samples.bmp."
+  exit 0
 fi
 echo "pmvx-batch was not built" >&2
 exit 1
