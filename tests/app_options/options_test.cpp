@@ -128,7 +128,12 @@ TEST_F(OptionsTest, DefaultsWithoutAFileOrWithAnotherVersion) {
     DSPLOPTS o = opts_;
     ASSERT_TRUE(LoadProgramOptions(hab_, &o));
     expect_defaults(o);
-    EXPECT_EQ(o.usDisplayBitCount, 24);
+    // The display's own depth (24 bits unless PMVX_DISPLAY_BITS emulates another).
+    HDC hdc = DevOpenDC(hab_, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+    LONG lBits = 0;
+    DevQueryCaps(hdc, CAPS_COLOR_BITCOUNT, 1, &lBits);
+    DevCloseDC(hdc);
+    EXPECT_EQ(o.usDisplayBitCount, lBits);
   }
 }
 
