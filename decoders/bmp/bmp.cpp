@@ -120,21 +120,7 @@ USHORT read_info_header(PDECSTREAM pds, PBITMAPFILEHEADER2 pbfh) {
 ULONG read_color_table_rgb(PDECSTREAM pds, PRGB2 argb, const BITMAPFILEHEADER2* pbfh, BOOL fExchangeTwo) {
   USHORT cBitCount = pbfh->bmp2.cBitCount;
   if (cBitCount > 8) return 0;
-  ULONG cclr = 1u << cBitCount;
-  BYTE ab[BMP_MAX_COLORS * 3];
-  ULONG cb = ReadStreamAvail(pds, ab, cclr * 3);
-  for (ULONG i = 0; i < cb / 3; ++i) {
-    argb[i].bBlue = ab[3 * i];
-    argb[i].bGreen = ab[3 * i + 1];
-    argb[i].bRed = ab[3 * i + 2];
-    argb[i].fcOptions = 0;
-  }
-  if (fExchangeTwo && cclr == 2) {
-    RGB2 rgb2 = argb[0];
-    argb[0] = argb[1];
-    argb[1] = rgb2;
-  }
-  return cclr;
+  return ReadColorEntries(pds, argb, 1u << cBitCount, 3, fExchangeTwo);
 }
 
 // Offsets that lie past the end of the file leave the stream at its end, so

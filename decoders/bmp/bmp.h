@@ -49,6 +49,11 @@ enum {
 
 #define BMP_MAX_COLORS 256
 
+// Reads cclr colour entries of cbEntry bytes (3: blue, green, red; 4: and a
+// pad byte) into argb, exchanging the two entries of a 2-colour table when
+// asked; entries the file does not hold stay as they were.  Returns cclr.
+ULONG ReadColorEntries(PDECSTREAM pds, PRGB2 argb, ULONG cclr, ULONG cbEntry, BOOL fExchangeTwo);
+
 // Reads a colour table of 4-byte entries (blue, green, red, reserved) from the
 // current position: cclrUsed entries, or 2^cBitCount when cclrUsed is 0, but
 // only when cclrUsed is at most 256 and cBitCount at most 8.  The options byte

@@ -27,16 +27,13 @@ ULONG QueryBitmapChunkRows(ULONG cbStride, ULONG cy) {
   return cRows > cy ? cy : cRows;
 }
 
-ULONG ReadColorTableRGB2(PDECSTREAM pds, PRGB2 argb, const BITMAPFILEHEADER2* pbfh, BOOL fExchangeTwo) {
-  const BITMAPINFOHEADER2& bmp2 = pbfh->bmp2;
-  if (bmp2.cclrUsed > BMP_MAX_COLORS || bmp2.cBitCount > 8) return 0;
-  ULONG cclr = bmp2.cclrUsed ? bmp2.cclrUsed : 1u << bmp2.cBitCount;
+ULONG ReadColorEntries(PDECSTREAM pds, PRGB2 argb, ULONG cclr, ULONG cbEntry, BOOL fExchangeTwo) {
   BYTE ab[BMP_MAX_COLORS * 4];
-  ULONG cb = ReadStreamAvail(pds, ab, cclr * 4);
-  for (ULONG i = 0; i < cb / 4; ++i) {
-    argb[i].bBlue = ab[4 * i];
-    argb[i].bGreen = ab[4 * i + 1];
-    argb[i].bRed = ab[4 * i + 2];
+  ULONG cb = ReadStreamAvail(pds, ab, cclr * cbEntry);
+  for (ULONG i = 0; i < cb / cbEntry; ++i) {
+    argb[i].bBlue = ab[cbEntry * i];
+    argb[i].bGreen = ab[cbEntry * i + 1];
+    argb[i].bRed = ab[cbEntry * i + 2];
     argb[i].fcOptions = 0;
   }
   if (fExchangeTwo && cclr == 2) {
@@ -44,7 +41,14 @@ ULONG ReadColorTableRGB2(PDECSTREAM pds, PRGB2 argb, const BITMAPFILEHEADER2* pb
     argb[0] = argb[1];
     argb[1] = rgb2;
   }
-  return cclr * 4;
+  return cclr;
+}
+
+ULONG ReadColorTableRGB2(PDECSTREAM pds, PRGB2 argb, const BITMAPFILEHEADER2* pbfh, BOOL fExchangeTwo) {
+  const BITMAPINFOHEADER2& bmp2 = pbfh->bmp2;
+  if (bmp2.cclrUsed > BMP_MAX_COLORS || bmp2.cBitCount > 8) return 0;
+  ULONG cclr = bmp2.cclrUsed ? bmp2.cclrUsed : 1u << bmp2.cBitCount;
+  return ReadColorEntries(pds, argb, cclr, 4, fExchangeTwo) * 4;
 }
 
 void NormalizeBitmapHeader(PBITMAPFILEHEADER2 pbfh) {
