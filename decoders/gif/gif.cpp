@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "decoders/common/image_bitmap.h"
 #include "decoders/common/stream.h"
 #include "decoders/decoder.h"
 #include "decoders/lzw/lzw.h"
@@ -336,15 +337,10 @@ USHORT make_bitmap(HAB hab, PIMAGEINFO piis, const GIFREAD* pgr, PBITMAPINFO2* p
     if (!piis->hpal) return GIF_NO_PALETTE;
     GpiSelectPalette(piis->hps, piis->hpal);
   }
-  BITMAPINFOHEADER2 bmih{};
-  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
-  bmih.cx = pbmi->cx;
-  bmih.cy = pbmi->cy;
-  bmih.cPlanes = 1;
-  bmih.cBitCount = pbmi->cBitCount;
-  piis->hbm = GpiCreateBitmap(piis->hps, &bmih, 0, nullptr, nullptr);
-  if (!piis->hbm) return GIF_NO_BITMAP;
-  if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR) return GIF_SET_BITMAP_FAILED;
+  switch (CreateImageBitmap(piis, pbmi->cx, pbmi->cy, pbmi->cBitCount)) {
+    case IMAGE_BITMAP_NOT_MADE: return GIF_NO_BITMAP;
+    case IMAGE_BITMAP_NOT_SET: return GIF_SET_BITMAP_FAILED;
+  }
   return GIF_OK;
 }
 

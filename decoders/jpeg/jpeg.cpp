@@ -14,6 +14,7 @@
 // with a destructor, so the jump skips nothing that needs running: everything
 // the call acquires lives in the plain JPEGLOAD record, which LoadJPEGFile
 // releases on every path.
+#include "decoders/common/image_bitmap.h"
 #include "decoders/jpeg/jpeg.h"
 
 #include <csetjmp>
@@ -233,11 +234,10 @@ USHORT select_palette(JPEGLOAD* pload) {
 
 USHORT create_bitmap(JPEGLOAD* pload) {
   PIMAGEINFO piis = pload->piis;
-  BITMAPINFOHEADER2 bmih;
-  memcpy(&bmih, pload->pbmi, sizeof bmih);
-  piis->hbm = GpiCreateBitmap(piis->hps, &bmih, 0, nullptr, nullptr);
-  if (!piis->hbm) return JPEG_ERR_BITMAP;
-  if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR) return JPEG_ERR_SET_BITMAP;
+  switch (CreateImageBitmap(piis, pload->pbmi->cx, pload->pbmi->cy, pload->pbmi->cBitCount)) {
+    case IMAGE_BITMAP_NOT_MADE: return JPEG_ERR_BITMAP;
+    case IMAGE_BITMAP_NOT_SET: return JPEG_ERR_SET_BITMAP;
+  }
   return JPEG_OK;
 }
 

@@ -5,6 +5,7 @@
 // DECODER_MAX_BAND_BYTES with a stop poll before each band.  Scan lines come
 // from pcx_scanline.cpp, which also owns the rule for bytes past the end of the
 // file.  Releasing the handles left in IMAGEINFO is the work thread's job.
+#include "decoders/common/image_bitmap.h"
 #include "decoders/pcx/pcx.h"
 
 #include <cstdio>
@@ -217,16 +218,10 @@ USHORT create_bitmap(PCXLOAD* pl) {
   if (usStatus == PCX_OK) usStatus = create_palette(pl);
   if (usStatus != PCX_OK) return usStatus;
 
-  BITMAPINFOHEADER2 bmih;
-  memset(&bmih, 0, sizeof bmih);
-  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
-  bmih.cx = pl->cx;
-  bmih.cy = pl->cy;
-  bmih.cPlanes = 1;
-  bmih.cBitCount = pl->pbmi->cBitCount;
-  piis->hbm = GpiCreateBitmap(piis->hps, &bmih, 0, nullptr, nullptr);
-  if (piis->hbm == NULLHANDLE) return PCX_ERR_BITMAP;
-  if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR) return PCX_ERR_SET_BITMAP;
+  switch (CreateImageBitmap(piis, pl->cx, pl->cy, pl->pbmi->cBitCount)) {
+    case IMAGE_BITMAP_NOT_MADE: return PCX_ERR_BITMAP;
+    case IMAGE_BITMAP_NOT_SET: return PCX_ERR_SET_BITMAP;
+  }
   return PCX_OK;
 }
 

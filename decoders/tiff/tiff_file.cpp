@@ -31,6 +31,7 @@
 #include <cstring>
 
 #include "app/debuglog.h"
+#include "decoders/common/image_bitmap.h"
 #include "decoders/tiff/tiff.h"
 
 namespace {
@@ -410,16 +411,10 @@ USHORT create_palette(HAB hab, HWND hwndObject, const TIFFSHAPE* psh, PBITMAPINF
 }
 
 USHORT create_bitmap(PIMAGEINFO piis, PBITMAPINFO2 pbmi) {
-  BITMAPINFOHEADER2 bmih;
-  memset(&bmih, 0, sizeof bmih);
-  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
-  bmih.cx = pbmi->cx;
-  bmih.cy = pbmi->cy;
-  bmih.cPlanes = 1;
-  bmih.cBitCount = pbmi->cBitCount;
-  piis->hbm = GpiCreateBitmap(piis->hps, &bmih, 0, nullptr, nullptr);
-  if (!piis->hbm) return TIFF_NO_BITMAP;
-  if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR) return TIFF_NO_SET_BITMAP;
+  switch (CreateImageBitmap(piis, pbmi->cx, pbmi->cy, pbmi->cBitCount)) {
+    case IMAGE_BITMAP_NOT_MADE: return TIFF_NO_BITMAP;
+    case IMAGE_BITMAP_NOT_SET: return TIFF_NO_SET_BITMAP;
+  }
   return TIFF_OK;
 }
 
