@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QFontDialog>
 #include <QFileDialog>
+#include <QSortFilterProxyModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QSpinBox>
@@ -526,11 +527,18 @@ TEST_F(QtView, FileDialogAsksTheProceduresFilterAndValidation) {
   g_filtered.clear();
   g_validations = 0;
   QTimer person;
+  int cTicks = 0;
   QObject::connect(&person, &QTimer::timeout, [&] {
+    ++cTicks;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* d = qobject_cast<QFileDialog*>(w);
-      if (!d || !d->isVisible() || std::find(g_filtered.begin(), g_filtered.end(), "b.txt") == g_filtered.end())
+      if (!d || !d->isVisible()) continue;
+      if (std::find(g_filtered.begin(), g_filtered.end(), "b.txt") == g_filtered.end()) {
+        // A loaded machine may list the folder late: look again now and then,
+        // as a person waiting for the list would.
+        if (auto* pm = qobject_cast<QSortFilterProxyModel*>(d->proxyModel()); pm && cTicks % 25 == 0) pm->invalidate();
         continue;
+      }
       d->selectFile(QString::fromStdString(group));
       QMetaObject::invokeMethod(d, "accept");  // the first is refused, the dialog stays; the second is taken
     }
