@@ -16,6 +16,7 @@
 #include "app/message_dialog.h"
 #include "app/program.h"
 #include "pmvx/automation.h"
+#include "support/program_run.h"
 #include "pmvx/help.h"
 
 namespace fs = std::filesystem;
@@ -48,18 +49,7 @@ class ProgramHelp : public ::testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
-    if (thread_.joinable()) {
-      // Whatever the test left open is answered; the close is tried until it
-      // is taken (a frame under a modal dialog refuses it).
-      PmvxAutoSetDialogPolicy(0, PMVX_AUTO_DEFAULT);
-      PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
-      PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
-      while (!done_) {
-        PmvxAutoCloseWindow(dsplopts.hwndFrame);
-        PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &done_, 200);
-      }
-      thread_.join();
-    }
+    EndProgramThread(thread_, done_);
     PmvxHelpSetSearchPath(nullptr);
     fs::current_path(old_);
     fs::remove_all(dir_);

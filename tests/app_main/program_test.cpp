@@ -21,6 +21,7 @@
 #include "app/message_dialog.h"
 #include "app/progress.h"
 #include "pmvx/automation.h"
+#include "support/program_run.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
 #include "pmvx/prf.h"
@@ -118,18 +119,7 @@ class Program : public ::testing::Test {
     fs::create_directory(dir_ / "pics");
   }
   void TearDown() override {
-    if (thread_.joinable()) {
-      // Whatever the test left open is answered; the close is tried until it
-      // is taken (a frame under a modal dialog refuses it).
-      PmvxAutoSetDialogPolicy(0, PMVX_AUTO_DEFAULT);
-      PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
-      PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
-      while (!done_) {
-        PmvxAutoCloseWindow(dsplopts.hwndFrame);
-        PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &done_, 200);
-      }
-      thread_.join();
-    }
+    EndProgramThread(thread_, done_);
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
