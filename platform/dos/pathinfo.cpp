@@ -105,6 +105,8 @@ APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULO
     }
     case FIL_QUERYFULLNAME:
       return copy_out(full_name(pszPathName), pInfoBuf, cbInfoBuf);
+    case FIL_QUERYEASFROMLIST:
+      return dos_query_eas(pszPathName, pInfoBuf, cbInfoBuf);
     default:
       return ERROR_INVALID_LEVEL;
   }

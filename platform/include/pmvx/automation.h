@@ -27,6 +27,18 @@ void PmvxClockSetManual(BOOL fManual);
 void PmvxClockAdvance(ULONG ms);
 ULONG PmvxClockNow(void);
 
+// --- extended attribute faults ------------------------------------------------------------
+// Served by the platform itself, like the clock: the attribute services of
+// pmvx/dos.h then fail as a file system would whose call answers the Linux
+// error iErrno (ENOTSUP: no user attributes; ENOSPC: no room for the value;
+// EROFS: read-only).  PMVX_EA_FAULT_ALL: every attribute call (listing,
+// reading, writing, FSCTL_MAX_EASIZE).  PMVX_EA_FAULT_SET: writing the
+// attribute pszName (any case; NULL: every name).  iErrno 0 removes the
+// fault of that kind.
+#define PMVX_EA_FAULT_ALL 0
+#define PMVX_EA_FAULT_SET 1
+void PmvxAutoFaultAttributes(ULONG ulKind, PCSZ pszName, int iErrno);
+
 // --- the headless view ------------------------------------------------------------------
 // Installs the headless view as the platform's view (before any queue is
 // made; calling it again is harmless) and clears its state.  Tests do this in

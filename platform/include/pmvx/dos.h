@@ -182,7 +182,8 @@ typedef struct _FILEFINDBUF3 {
 } FILEFINDBUF3, *PFILEFINDBUF3;
 
 // Path information.  Level FIL_STANDARD fills a FILESTATUS3; FIL_QUERYFULLNAME
-// writes the absolute path (cbInfoBuf bytes).  ERROR_FILE_NOT_FOUND when the
+// writes the absolute path (cbInfoBuf bytes); FIL_QUERYEASFROMLIST reads
+// extended attributes (below).  ERROR_FILE_NOT_FOUND when the
 // last component is missing, ERROR_PATH_NOT_FOUND when a directory on the way
 // is; ERROR_FILENAME_EXCED_RANGE for a name longer than a Linux path.
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
@@ -206,3 +207,121 @@ APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);
 APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf);
 
 // The path search (DosSearchPath) is declared with the profiles, in pmvx/prf.h.
+
+// --- extended attributes -------------------------------------------------------------------
+// A file's extended attributes are its Linux "user." attributes: the name
+// ".COMMENTS" is the Linux attribute "user..COMMENTS" (the mapping the Linux
+// SMB client and Samba use), the value's bytes are stored unchanged.  Names
+// are matched without regard to case: a lookup lists the file's attributes
+// and takes the first whose name equals the one asked for in any case, and a
+// write replaces that attribute rather than adding a second spelling.
+// Names hold 1 to 250 bytes (the Linux limit less the "user." prefix) and no
+// zero byte; values up to 65,535 bytes.
+#define ERROR_WRITE_PROTECT 19
+#define ERROR_DISK_FULL 112
+#define ERROR_INVALID_EA_NAME 254
+#define ERROR_EA_LIST_INCONSISTENT 255
+#define ERROR_EAS_DIDNT_FIT 275
+#define ERROR_EAS_NOT_SUPPORTED 282
+#define ERROR_EA_VALUE_UNSUPPORTABLE 286
+#define CCHMAXEANAME 250
+
+// Value types of the first USHORT of a value (little-endian), as programs
+// that keep texts and pictures in attributes write them.
+#define EAT_BINARY 0xFFFE
+#define EAT_ASCII 0xFFFD
+#define EAT_BITMAP 0xFFFB
+#define EAT_METAFILE 0xFFFA
+#define EAT_ICON 0xFFF9
+#define EAT_EA 0xFFEE
+#define EAT_MVMT 0xFFDF
+#define EAT_MVST 0xFFDE
+#define EAT_ASN1 0xFFDD
+
+// The records are laid out byte for byte as the offsets below say (the
+// layout callers compute sizes from: an FEA2LIST of one entry takes
+// 13 + name length + value length bytes, a GEA2LIST of one name 10 + name
+// length).  Entries of a list follow each other at oNextEntryOffset, which
+// is 0 for the last.
+typedef struct _GEA2 {         // a name asked for
+  ULONG oNextEntryOffset;      // 0
+  BYTE cbName;                 // 4: name length without its zero
+  CHAR szName[1];              // 5: the name and its zero
+} GEA2, *PGEA2;
+typedef struct _GEA2LIST {
+  ULONG cbList;                // 0: bytes of the whole list
+  GEA2 list[1];                // 4
+} GEA2LIST, *PGEA2LIST;
+typedef struct _FEA2 {         // a name with its value
+  ULONG oNextEntryOffset;      // 0
+  BYTE fEA;                    // 4: flags, 0 (FEA_NEEDEA 0x80 is kept but means nothing here)
+  BYTE cbName;                 // 5
+  USHORT cbValue;              // 6: value length; 0 on a query: no such attribute
+  CHAR szName[1];              // 8: the name, its zero, then cbValue bytes of value
+} FEA2, *PFEA2;
+typedef struct _FEA2LIST {
+  ULONG cbList;                // 0: in: bytes available; out: bytes used
+  FEA2 list[1];                // 4
+} FEA2LIST, *PFEA2LIST;
+#define FEA_NEEDEA 0x80
+// An entry of an attribute enumeration: laid out as an FEA2, without the value.
+typedef FEA2 DENA2;
+typedef PFEA2 PDENA2;
+typedef struct _EAOP2 {
+  PGEA2LIST fpGEA2List;        // the names to read
+  PFEA2LIST fpFEA2List;        // the values read or to write
+  ULONG oError;                // offset of the entry that failed
+} EAOP2, *PEAOP2;
+// The largest DENA2 entry: the fixed part, 255 name bytes and the zero.
+#define CB_DENA2_MAX (offsetof(FEA2, szName) + 256)
+
+// Enumerates the attributes of a file: *pulCount entries from the ulEntry-th
+// (1 for the first) as DENA2 records in pvBuf, each starting on a 4-byte
+// boundary; *pulCount becomes the number given, 0 past the last.
+// ENUMEA_REFTYPE_PATH: pvFile is a path (ENUMEA_REFTYPE_FHANDLE is not
+// served: ERROR_INVALID_PARAMETER).  Only ENUMEA_LEVEL_NO_VALUE.
+// ERROR_BUFFER_OVERFLOW when not even the first entry fits.
+#define ENUMEA_REFTYPE_FHANDLE 0
+#define ENUMEA_REFTYPE_PATH 1
+#define ENUMEA_LEVEL_NO_VALUE 1
+APIRET DosEnumAttribute(ULONG ulRefType, PVOID pvFile, ULONG ulEntry, PVOID pvBuf, ULONG cbBuf,
+                        PULONG pulCount, ULONG ulInfoLevel);
+
+// DosQueryPathInfo level FIL_QUERYEASFROMLIST (pInfoBuf an EAOP2,
+// cbInfoBuf its size): for every GEA2 of fpGEA2List one FEA2 in fpFEA2List,
+// whose cbList on entry says how many bytes it may take.  An attribute the
+// file does not have comes back with cbValue 0.  ERROR_BUFFER_OVERFLOW when
+// the values do not fit (oError names the GEA2), ERROR_EAS_NOT_SUPPORTED on a
+// file system without user attributes.
+
+// Sets attributes: level FIL_QUERYEASIZE (2) with an EAOP2 whose fpFEA2List
+// holds the names and values; a value of length 0 removes its attribute.
+// The entries are set together: when one cannot be set, those set before it
+// get their old values back (or are removed again), so the file keeps what
+// it had.  DSPI_WRTTHRU writes the change through to the disk before the
+// call returns.  Errors: ERROR_EAS_NOT_SUPPORTED (no user attributes on
+// that file system), ERROR_EAS_DIDNT_FIT (the value or the file's attributes
+// together are too large for it), ERROR_WRITE_PROTECT (read-only),
+// ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_INVALID_EA_NAME,
+// ERROR_EA_LIST_INCONSISTENT (a list whose entries leave its cbList).
+#define DSPI_WRTTHRU 0x10
+APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf, ULONG flOptions);
+
+// File system controls.  FSCTL_MAX_EASIZE, routed by path name
+// (FSCTL_PATHNAME, pszRoute a file or folder on the file system): pData
+// receives an EASIZEBUF.  Fails with ERROR_EAS_NOT_SUPPORTED on a file
+// system without user attributes.  Linux has no such question: the answer
+// comes from the file system's type (statfs) and its known limits, and a
+// look at an attribute of the path tells whether user attributes work
+// there at all (see platform/dos/ea.cpp for the table).
+#define FSCTL_HANDLE 1
+#define FSCTL_PATHNAME 2
+#define FSCTL_FSDNAME 3
+#define FSCTL_ERROR_INFO 1
+#define FSCTL_MAX_EASIZE 2
+typedef struct _EASIZEBUF {
+  USHORT cbMaxEASize;     // the largest value of one attribute
+  ULONG cbMaxEAListSize;  // the largest list of all a file's attributes
+} EASIZEBUF, *PEASIZEBUF;
+APIRET DosFSCtl(PVOID pData, ULONG cbData, PULONG pcbData, PVOID pParms, ULONG cbParms, PULONG pcbParms,
+                ULONG function, PCSZ pszRoute, HFILE hFile, ULONG method);
