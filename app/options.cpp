@@ -257,9 +257,13 @@ BOOL SaveProgramOptions(HAB hab, PDSPLOPTS pdsplopts) {
   WinQueryWindowPos(p->hwndFrame, &p->swp);
   std::string path;
   if (!find_options_file(hab, &path)) path = new_options_path(path);
+  // The profile writes its file once, when it is closed: a failure to write
+  // shows there, and is reported as the failure of the first write.
+  static const char szWriteFailed[] =
+      "WM_COMMAND(MI_SAVEOPTIONS_OPT): PrfWriteProfileData SW_ProgramOptionsVersion";
   HINI hini = PrfOpenProfile(hab, path.c_str());
   if (!hini || !PrfWriteProfileString(hini, OPTIONS_APP_NAME, szVersionKey, p->szOptionsVersion)) {
-    LogPMError(p->hwndClient, "WM_COMMAND(MI_SAVEOPTIONS_OPT): PrfWriteProfileData SW_ProgramOptionsVersion", TRUE);
+    LogPMError(p->hwndClient, szWriteFailed, TRUE);
   }
   if (hini) {
     for (size_t i = 0; i < sizeof akeys / sizeof akeys[0]; ++i) {
@@ -277,7 +281,7 @@ BOOL SaveProgramOptions(HAB hab, PDSPLOPTS pdsplopts) {
     BYTE ab[FATTRS_RECORD_SIZE];
     PackFattrs(&p->fattrs, ab);
     PrfWriteProfileData(hini, OPTIONS_APP_NAME, szFattrsKey, ab, sizeof ab);
-    PrfCloseProfile(hini);
+    if (!PrfCloseProfile(hini)) LogPMError(p->hwndClient, szWriteFailed, TRUE);
   }
   return TRUE;
 }

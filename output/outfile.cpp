@@ -1,6 +1,6 @@
-// The writers' file: written under a temporary name in the target's folder
-// and renamed over the target at the end, so that the target is either the
-// old file or the whole new one.  The finished file keeps the permissions and
+// The writers' file: made without a name in the target's folder and put in
+// the target's place at the end, so that the target is either the old file
+// or the whole new one, and a process killed part way leaves nothing.  The finished file keeps the permissions and
 // the user extended attributes (annotations) of the file it replaces.
 #include "output/outfile.h"
 
@@ -18,10 +18,6 @@
 #include <vector>
 
 namespace {
-
-// The most of the target's name that goes into the temporary name, so that
-// the temporary name stays a valid name however long the target's is.
-#define CCH_TEMP_STEM 200
 
 USHORT status_of_errno(int iErr) {
   switch (iErr) {
@@ -63,26 +59,11 @@ unsigned int new_file_mode() {
   return 0666u & ~uMask;
 }
 
-// The file that is really replaced: a symbolic link is followed, so that the
-// link stays and the file it names gets the new contents.
-std::string resolve_target(PCSZ pszTarget) {
-  struct stat st;
-  if (lstat(pszTarget, &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* psz = realpath(pszTarget, nullptr);
-    if (psz) {
-      std::string s(psz);
-      free(psz);
-      return s;
-    }
-  }
-  return pszTarget;
-}
-
 // Checks what is at the target's name now; fills in what the new file takes
 // over from an existing one.
-USHORT check_target(const std::string& sTarget, POUTFILE pof) {
+USHORT check_target(PCSZ pszTarget, POUTFILE pof) {
   struct stat st;
-  if (stat(sTarget.c_str(), &st) != 0) {
+  if (stat(pszTarget, &st) != 0) {
     if (errno == ENOENT) {
       pof->fReplaces = FALSE;
       pof->uMode = new_file_mode();
@@ -92,21 +73,10 @@ USHORT check_target(const std::string& sTarget, POUTFILE pof) {
   }
   if (S_ISDIR(st.st_mode)) return OUTFILE_INVALID_NAME;
   if (!S_ISREG(st.st_mode)) return OUTFILE_ACCESS_DENIED;
-  if (access(sTarget.c_str(), W_OK) != 0) return status_of_errno(errno);
+  if (access(pszTarget, W_OK) != 0) return status_of_errno(errno);
   pof->fReplaces = TRUE;
   pof->uMode = st.st_mode & 07777;
   return OUTFILE_OK;
-}
-
-// "dir/.name.XXXXXX" for mkstemp.
-BOOL temp_pattern(const std::string& sTarget, std::string* psPattern) {
-  size_t iSlash = sTarget.rfind('/');
-  std::string sDir = iSlash == std::string::npos ? "." : sTarget.substr(0, iSlash);
-  std::string sBase = iSlash == std::string::npos ? sTarget : sTarget.substr(iSlash + 1);
-  if (sBase.empty() || sBase == "." || sBase == "..") return FALSE;
-  if (sDir.empty()) sDir = "/";
-  *psPattern = sDir + "/." + sBase.substr(0, CCH_TEMP_STEM) + ".XXXXXX";
-  return TRUE;
 }
 
 void copy_user_attributes(PCSZ pszFrom, int fdTo) {
@@ -125,22 +95,9 @@ void copy_user_attributes(PCSZ pszFrom, int fdTo) {
   }
 }
 
-void sync_folder(PCSZ pszTarget) {
-  std::string s(pszTarget);
-  size_t iSlash = s.rfind('/');
-  std::string sDir = iSlash == std::string::npos ? "." : (iSlash == 0 ? "/" : s.substr(0, iSlash));
-  int fd = open(sDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-}
-
 void release(POUTFILE pof) {
-  free(pof->pszTarget);
-  free(pof->pszTemp);
-  pof->pszTarget = nullptr;
-  pof->pszTemp = nullptr;
+  free(pof->prep);
+  pof->prep = nullptr;
 }
 
 }  // namespace
@@ -149,24 +106,19 @@ USHORT OpenOutFile(POUTFILE pof, PCSZ pszTarget, uint64_t cbReserve) {
   *pof = OUTFILE{};
   pof->fd = -1;
   if (!pszTarget || !pszTarget[0]) return OUTFILE_INVALID_NAME;
-  std::string sTarget = resolve_target(pszTarget);
-  USHORT us = check_target(sTarget, pof);
-  if (us != OUTFILE_OK) return us;
-  std::string sPattern;
-  if (!temp_pattern(sTarget, &sPattern)) return OUTFILE_INVALID_NAME;
-  pof->pszTarget = strdup(sTarget.c_str());
-  pof->pszTemp = strdup(sPattern.c_str());
-  if (!pof->pszTarget || !pof->pszTemp) {
-    release(pof);
-    return OUTFILE_OTHER_ERROR;
-  }
-  pof->fd = mkostemp(pof->pszTemp, O_CLOEXEC);
-  if (pof->fd < 0) {
-    us = status_of_errno(errno);
+  pof->prep = static_cast<PPMVXREPLACE>(malloc(sizeof(PMVXREPLACE)));
+  if (!pof->prep) return OUTFILE_OTHER_ERROR;
+  // The mode is known only once the target is; the file is made 0600 and
+  // takes its mode at the end.
+  int iErr = PmvxBeginReplace(pof->prep, pszTarget, 0600);
+  USHORT us = iErr ? status_of_errno(iErr) : check_target(pof->prep->szTarget, pof);
+  if (us != OUTFILE_OK) {
+    PmvxAbortReplace(pof->prep);
     release(pof);
     return us;
   }
-  int iErr = cbReserve > 0 && cbReserve <= uint64_t(LLONG_MAX) ? posix_fallocate(pof->fd, 0, off_t(cbReserve)) : 0;
+  pof->fd = pof->prep->fd;
+  iErr = cbReserve > 0 && cbReserve <= uint64_t(LLONG_MAX) ? posix_fallocate(pof->fd, 0, off_t(cbReserve)) : 0;
   // A file system that cannot reserve space is written without a reservation.
   if (iErr != 0 && iErr != EOPNOTSUPP && iErr != EINVAL) {
     DiscardOutFile(pof);
@@ -200,31 +152,21 @@ USHORT CommitOutFile(POUTFILE pof) {
   if (!iErr && ftruncate(pof->fd, off_t(pof->cbEnd)) != 0) iErr = errno;
   if (!iErr) {
     fchmod(pof->fd, pof->uMode);
-    if (pof->fReplaces) copy_user_attributes(pof->pszTarget, pof->fd);
+    if (pof->fReplaces) copy_user_attributes(pof->prep->szTarget, pof->fd);
     if (fdatasync(pof->fd) != 0) iErr = errno;
   }
   if (iErr) {
     DiscardOutFile(pof);
     return status_of_errno(iErr);
   }
-  int fd = pof->fd;
   pof->fd = -1;
-  if (close(fd) != 0 || rename(pof->pszTemp, pof->pszTarget) != 0) {
-    iErr = errno;
-    unlink(pof->pszTemp);
-    release(pof);
-    return status_of_errno(iErr);
-  }
-  sync_folder(pof->pszTarget);
+  iErr = PmvxCommitReplace(pof->prep);
   release(pof);
-  return OUTFILE_OK;
+  return iErr ? status_of_errno(iErr) : OUTFILE_OK;
 }
 
 void DiscardOutFile(POUTFILE pof) {
-  if (pof->fd >= 0) {
-    close(pof->fd);
-    pof->fd = -1;
-    if (pof->pszTemp) unlink(pof->pszTemp);
-  }
+  if (pof->prep) PmvxAbortReplace(pof->prep);
+  pof->fd = -1;
   release(pof);
 }

@@ -1,5 +1,6 @@
-// The file both writers write through: a temporary file beside the target
-// that replaces the target only once every byte of it is written.  A write
+// The file both writers write through: a new file in the target's folder,
+// without a name until every byte of it is written, that then replaces the
+// target.  A write
 // that fails or is stopped part way leaves an existing file exactly as it was
 // and no stray temporary file.  The whole size is reserved when the file is
 // made, so that a full disk shows at once rather than half way through.
@@ -7,7 +8,7 @@
 
 #include <cstdint>
 
-#include "pmvx/types.h"
+#include "pmvx/dos.h"
 
 // What opening or finishing a file gives; the writers' own status numbers
 // for these are the same values.
@@ -19,8 +20,7 @@
 
 typedef struct _OUTFILE {
   int fd;                  // -1 when no file is open
-  char* pszTarget;         // the name the file will have (malloc'ed)
-  char* pszTemp;           // the temporary file beside it (malloc'ed)
+  PPMVXREPLACE prep;       // the new file and the one it replaces (malloc'ed)
   uint64_t cbPos;          // the current position
   uint64_t cbEnd;          // one past the last byte written
   int iWriteErrno;         // the first failed write's error, 0 while all went well

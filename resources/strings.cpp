@@ -110,6 +110,7 @@ const STRINGRESOURCE aStringTable[] = {
     {9355, "Insufficient memory for loading file name(s) specified on the command line."},
     {9356, "Internal error - a slide group file name was input to the ReadListFile function."},
     {9357, "No supported image file names were found in the current directory."},
+    {9358, "More image files than a slide group can hold: 1,024."},
     // GIF decoder (9400 + status).
     {9400, "GIF image file successfully opened."},
     {9401, "Too much image data was found."},

@@ -109,7 +109,7 @@ USHORT read_list_lines(FILE* pf, BOOL fAllFiles, char** ppszFiles) {
     if (cr != std::string::npos) line.erase(cr);
     drop_text_before_drive(line);
     if (cNames == FILELIST_SLOTS && !fAllFiles) cNames = keep_image_names(ppszFiles);
-    if (cNames == FILELIST_SLOTS) return LISTFILE_NO_MEMORY;
+    if (cNames == FILELIST_SLOTS) return LISTFILE_TOO_MANY;
     char* psz = copy_name(line);
     if (!psz) return LISTFILE_NO_MEMORY;
     ppszFiles[cNames++] = psz;
@@ -174,8 +174,9 @@ USHORT ReadListFile(PCSZ pszPath, PCSZ pszGroupPattern, BOOL fAllFiles, char** p
   if (DosQueryPathInfo(pszPath, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR) return LISTFILE_NOT_FOUND;
   if (fs.attrFile & FILE_DIRECTORY) {
     USHORT cFiles = 0;
+    // A full list is the slide group's limit, not a failure to read.
     if (!ScanDirectory(pszPath, DIRECTORY_SEARCH_PATTERN, FILE_NORMAL, TRUE, ppszFiles, &cFiles))
-      return LISTFILE_DIRECTORY_ERROR;
+      return cFiles == FILELIST_SLOTS ? LISTFILE_TOO_MANY : LISTFILE_DIRECTORY_ERROR;
   } else {
     PCSZ pszGroupExt = strrchr(pszGroupPattern, '.');
     if (pszGroupExt && CheckFileExtension(pszPath, pszGroupExt + 1)) return LISTFILE_GROUP_FILE;
@@ -183,15 +184,10 @@ USHORT ReadListFile(PCSZ pszPath, PCSZ pszGroupPattern, BOOL fAllFiles, char** p
       ppszFiles[0] = copy_name(pszPath);
       if (!ppszFiles[0]) return LISTFILE_NO_MEMORY;
     } else {
-      // Only a regular file is read as a list: a device or a pipe could
-      // deliver lines without end.
-      FILE* pf = fopen(pszPath, "r");
+      // Only a regular file is read as a list, opened without waiting: a
+      // device or a pipe could deliver lines without end, or none ever.
+      FILE* pf = PmvxOpenInputFile(pszPath);
       if (!pf) return LISTFILE_OPEN_ERROR;
-      struct stat st;
-      if (fstat(fileno(pf), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fclose(pf);
-        return LISTFILE_OPEN_ERROR;
-      }
       USHORT usResult = read_list_lines(pf, fAllFiles, ppszFiles);
       fclose(pf);
       if (usResult != LISTFILE_OK) return usResult;

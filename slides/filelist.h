@@ -22,10 +22,11 @@
 #define LISTFILE_OPEN_ERROR 1      // a file of no image type that cannot be opened as text
 #define LISTFILE_NO_NAMES 2        // no name remained in the list
 #define LISTFILE_NOT_FOUND 3       // the path's information cannot be queried
-#define LISTFILE_DIRECTORY_ERROR 4 // the search failed: memory, or the list became full
-#define LISTFILE_NO_MEMORY 5       // no memory for a name, or more names than the list holds
+#define LISTFILE_DIRECTORY_ERROR 4 // the directory search failed
+#define LISTFILE_NO_MEMORY 5       // no memory for a name
 #define LISTFILE_GROUP_FILE 6      // the path has the slide group extension
 #define LISTFILE_NONE_IN_CURDIR 7  // shown for code 2 by New from current directory
+#define LISTFILE_TOO_MANY 8        // more names than the list's FILELIST_SLOTS slots
 #define IDS_LISTFILE_MSG_BASE 9350
 
 // TRUE when the file name (the part after the last "/") has an extension,

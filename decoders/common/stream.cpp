@@ -6,15 +6,17 @@
 #include <cstdlib>
 
 #include "decoders/decoder.h"
+#include "pmvx/dos.h"
 
 BOOL OpenStream(PDECSTREAM pds, PCSZ pszFileName) {
   pds->pf = nullptr;
   pds->pbBuffer = nullptr;
   pds->cbFile = 0;
-  FILE* pf = fopen(pszFileName, "rb");
+  // Only a regular file is read, and opening never waits (a FIFO).
+  FILE* pf = PmvxOpenInputFile(pszFileName);
   if (!pf) return FALSE;
   struct stat st;
-  if (fstat(fileno(pf), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fileno(pf), &st) != 0) {
     fclose(pf);
     return FALSE;
   }

@@ -25,6 +25,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "pmvx/dos.h"
+
 namespace {
 
 // The error manager: the library's standard one, followed by our jump target.
@@ -416,7 +418,8 @@ USHORT LoadJPEGFile(HWND hwndObject, PIMAGEINFO piis) {
   load.hwndObject = hwndObject;
   load.piis = piis;
 
-  load.pfile = fopen(piis->szFileName, "rb");
+  // Only a regular file is read, and opening never waits (a FIFO).
+  load.pfile = PmvxOpenInputFile(piis->szFileName);
   if (!load.pfile) return JPEG_ERR_OPEN;
   load.pchStreamBuffer = static_cast<char*>(malloc(DECODER_STREAM_BUFFER));
   if (!load.pchStreamBuffer) {

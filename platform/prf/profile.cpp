@@ -9,9 +9,14 @@
 // a plain NUL-terminated text (binary records, texts with control characters
 // or line breaks) is written in the ":hex" form.  Lines starting with ";" or
 // "#" are comments; unknown lines are kept out of the data but do not make
-// the file unreadable.  Every write rewrites the whole file through a
-// temporary file beside it and a rename, so a crash never leaves half a file.
+// the file unreadable.  A profile opened with PrfOpenProfile keeps its writes
+// and writes the whole file once, when it is closed, so a save of many keys
+// is one replacement of the file: a crash leaves the old file or the new one,
+// never a mix.  The user profile writes through at once.  The file is
+// replaced whole (a symbolic link stays and the file it names is written).
 #include "pmvx/prf.h"
+
+#include "pmvx/dos.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +48,7 @@ struct Section {
 struct Profile {
   std::string path;
   std::vector<Section> sections;
+  bool fDirty = false;  // written to since it was read or saved
 };
 
 std::mutex g_mutex;
@@ -116,12 +121,23 @@ void parse_line(Profile& p, Section*& cur, std::string line) {
 }
 
 bool load_file(Profile& p) {
-  std::ifstream in(p.path, std::ios::binary);
-  if (!in) return errno == ENOENT;  // a new profile starts empty
+  FILE* pf = PmvxOpenInputFile(p.path.c_str());
+  if (!pf) return errno == ENOENT;  // a new profile starts empty
   Section* cur = nullptr;
   std::string line;
-  while (std::getline(in, line)) parse_line(p, cur, line);
-  return true;
+  int ch;
+  while ((ch = getc(pf)) != EOF) {
+    if (ch != '\n') {
+      line.push_back((char)ch);
+      continue;
+    }
+    parse_line(p, cur, line);
+    line.clear();
+  }
+  if (!line.empty()) parse_line(p, cur, line);
+  bool fOk = !ferror(pf);
+  fclose(pf);
+  return fOk;
 }
 
 std::string serialise(const Profile& p) {
@@ -148,30 +164,34 @@ std::string serialise(const Profile& p) {
   return out;
 }
 
-// Writes the profile through a temporary file in the same folder and renames
-// it over the old one; on any failure the old file stays as it was.
+// Replaces the profile's file with its whole text; on any failure the old
+// file stays as it was and errno tells why.
 bool save_file(const Profile& p) {
   std::string text = serialise(p);
-  std::string tmp = p.path + ".tmp-XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  fchmod(fd, 0600);
+  PMVXREPLACE rep;
+  int iErr = PmvxBeginReplace(&rep, p.path.c_str(), 0600);
   const char* q = text.data();
   size_t left = text.size();
-  bool ok = true;
-  while (left && ok) {
-    ssize_t n = write(fd, q, left);
+  while (!iErr && left) {
+    ssize_t n = write(rep.fd, q, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
+    if (n <= 0) iErr = n < 0 ? errno : ENOSPC;
     else q += n, left -= (size_t)n;
   }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(name.data(), p.path.c_str()) != 0) ok = false;
-  if (!ok) unlink(name.data());
-  return ok;
+  if (!iErr && fsync(rep.fd) != 0) iErr = errno;
+  if (!iErr) iErr = PmvxCommitReplace(&rep);
+  else PmvxAbortReplace(&rep);
+  errno = iErr;
+  return iErr == 0;
+}
+
+void fail(ULONG err, const char* text) { set_thread_error(MAKEERRORID(SEVERITY_ERROR, err), text); }
+
+bool save_or_fail(const Profile& p) {
+  if (save_file(p)) return true;
+  std::string text = "cannot write profile " + p.path + ": " + strerror(errno);
+  fail(PMERR_INVALID_PARAMETER, text.c_str());
+  return false;
 }
 
 std::unique_ptr<Profile> g_user;
@@ -190,8 +210,6 @@ Profile* lookup(HINI hini) {
   auto it = g_profiles.find(hini);
   return it == g_profiles.end() ? nullptr : it->second.get();
 }
-
-void fail(ULONG err, const char* text) { set_thread_error(MAKEERRORID(SEVERITY_ERROR, err), text); }
 
 // Finds the value of a key, for the handle given; HINI_PROFILE looks in the
 // user profile, then the system profile.  Returns false when absent.
@@ -224,8 +242,10 @@ bool write_value(HINI hini, PCSZ app, PCSZ key, const Bytes* data) {
     fail(PMERR_INVALID_PARAMETER, "invalid profile handle");
     return false;
   }
-  Profile copy = *p;
-  Section* s = find_section(copy, app);
+  bool fWriteThrough = hini == HINI_USERPROFILE || hini == HINI_PROFILE;
+  Profile copy = fWriteThrough ? *p : Profile{};
+  Profile& target = fWriteThrough ? copy : *p;
+  Section* s = find_section(target, app);
   if (!key) {
     if (s) s->keys.clear();
   } else if (!data) {
@@ -237,19 +257,19 @@ bool write_value(HINI hini, PCSZ app, PCSZ key, const Bytes* data) {
         }
   } else {
     if (!s) {
-      copy.sections.push_back({app, {}});
-      s = &copy.sections.back();
+      target.sections.push_back({app, {}});
+      s = &target.sections.back();
     }
     if (Bytes* v = find_key(*s, key))
       *v = *data;
     else
       s->keys.emplace_back(key, *data);
   }
-  if (!save_file(copy)) {
-    std::string text = "cannot write profile " + copy.path + ": " + strerror(errno);
-    fail(PMERR_INVALID_PARAMETER, text.c_str());
-    return false;
+  if (!fWriteThrough) {
+    p->fDirty = true;
+    return true;
   }
+  if (!save_or_fail(copy)) return false;
   *p = std::move(copy);
   return true;
 }
@@ -280,12 +300,18 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
 }
 
 BOOL PrfCloseProfile(HINI hini) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_profiles.erase(hini) == 0) {
-    fail(PMERR_INVALID_PARAMETER, "invalid profile handle");
-    return FALSE;
+  std::unique_ptr<Profile> p;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_profiles.find(hini);
+    if (it == g_profiles.end()) {
+      fail(PMERR_INVALID_PARAMETER, "invalid profile handle");
+      return FALSE;
+    }
+    p = std::move(it->second);
+    g_profiles.erase(it);
   }
-  return TRUE;
+  return !p->fDirty || save_or_fail(*p);
 }
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,

@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <csignal>
 #include <filesystem>
 #include <unistd.h>
@@ -86,27 +87,86 @@ TEST_F(ProfileTest, DefaultsAndCutsKeepCharactersWhole) {
 TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
   HINI hini = PrfOpenProfile(0, path_.c_str());
   ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Key", "old"));
+  ASSERT_TRUE(PrfCloseProfile(hini));
   std::string before = file_text();
   // A full disk, as far as this process can tell: every write fails with EFBIG.
+  hini = PrfOpenProfile(0, path_.c_str());
+  EXPECT_TRUE(PrfWriteProfileString(hini, "App", "Key", "a value longer than one byte"));
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
   struct rlimit none = {1, old.rlim_max};
   auto old_handler = signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &none);
-  BOOL f = PrfWriteProfileString(hini, "App", "Key", "a value longer than one byte");
+  BOOL f = PrfCloseProfile(hini);
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(f);
   EXPECT_EQ(file_text(), before);
-  char sz[32];
-  PrfQueryProfileString(hini, "App", "Key", "", sz, sizeof sz);
-  EXPECT_STREQ(sz, "old");
-  PrfCloseProfile(hini);
   int cLeft = 0;
   for (auto& e : std::filesystem::directory_iterator(dir_)) cLeft += e.path().filename() != "TEST.INI";
   EXPECT_EQ(cLeft, 0) << "a temporary file was left behind";
   // A profile that is a directory cannot be opened.
   EXPECT_EQ(PrfOpenProfile(0, dir_.c_str()), NULLHANDLE);
+}
+
+// A save of many keys is one replacement of the file: a process killed
+// between two writes leaves the old file whole, and no temporary file.
+TEST_F(ProfileTest, AProcessKilledBetweenWritesLeavesTheOldFile) {
+  HINI hini = PrfOpenProfile(0, path_.c_str());
+  PrfWriteProfileString(hini, "App", "Version", "1");
+  PrfWriteProfileString(hini, "App", "Key", "old");
+  ASSERT_TRUE(PrfCloseProfile(hini));
+  std::string before = file_text();
+  pid_t pid = fork();
+  if (pid == 0) {
+    HINI h = PrfOpenProfile(0, path_.c_str());
+    PrfWriteProfileString(h, "App", "Version", "2");
+    PrfWriteProfileString(h, "App", "Key", "new");
+    raise(SIGKILL);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(file_text(), before);
+  int cLeft = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_)) cLeft += e.path().filename() != "TEST.INI";
+  EXPECT_EQ(cLeft, 0);
+}
+
+// A profile reached through a symbolic link is written where the link points,
+// and the link stays; a link to a file not yet made creates that file.
+TEST_F(ProfileTest, ASymbolicLinkStaysALink) {
+  std::string real = dir_ + "/real.ini", link = dir_ + "/LINK.INI";
+  std::string dangling = dir_ + "/DANGLING.INI", made = dir_ + "/made.ini";
+  ASSERT_EQ(symlink("real.ini", link.c_str()), 0);
+  ASSERT_EQ(symlink(made.c_str(), dangling.c_str()), 0);
+  for (const std::string& name : {link, link, dangling}) {
+    HINI hini = PrfOpenProfile(0, name.c_str());
+    ASSERT_NE(hini, NULLHANDLE) << name;
+    EXPECT_TRUE(PrfWriteProfileString(hini, "App", "Key", name.c_str()));
+    EXPECT_TRUE(PrfCloseProfile(hini)) << name;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(real.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  ASSERT_EQ(lstat(made.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  HINI hini = PrfOpenProfile(0, real.c_str());
+  char sz[4096];
+  PrfQueryProfileString(hini, "App", "Key", "", sz, sizeof sz);
+  EXPECT_EQ(std::string(sz), link);
+  PrfCloseProfile(hini);
+}
+
+// A FIFO named as a profile is refused at once instead of waiting for a writer.
+TEST_F(ProfileTest, AFifoIsNotOpened) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_EQ(PrfOpenProfile(0, path_.c_str()), NULLHANDLE);
 }
 
 TEST_F(ProfileTest, DosSearchPathLooksInTheCurrentDirectoryThenThePath) {

@@ -1,4 +1,5 @@
 // List files, directory scans, the extension rule and the current path.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(ScanDirectoryRoot, NoDoubledSeparator) {
 
 TEST_F(FileListTest, DirectoryOfTooManyFilesFails) {
   for (int i = 0; i < FILELIST_SLOTS; ++i) touch("f" + std::to_string(i) + ".bmp");
-  EXPECT_EQ(ReadListFile(root_.c_str(), "*.VX1", FALSE, list_), LISTFILE_DIRECTORY_ERROR);
+  EXPECT_EQ(ReadListFile(root_.c_str(), "*.VX1", FALSE, list_), LISTFILE_TOO_MANY);
   EXPECT_EQ(names().size(), (size_t)FILELIST_SLOTS);  // left for the caller to free
   FreeFileList(&list_);
   ASSERT_TRUE(AllocFileList(&list_));
@@ -169,6 +170,10 @@ TEST_F(FileListTest, ResultCodes) {
   fs::path empty = write("none.lst", "a.txt\n\nb.bga\n");
   fs::path locked = write("locked.lst", "a.gif\n");
   fs::permissions(locked, fs::perms::none);
+  // A FIFO that nobody writes to, as a list and with an image's name: refused
+  // at once, never waited on.
+  fs::path fifo = root_ / "fifo.lst";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   bool fRoot = geteuid() == 0;
   struct Case {
     std::string path;
@@ -184,6 +189,7 @@ TEST_F(FileListTest, ResultCodes) {
       {empty.string(), TRUE, LISTFILE_OK, 3},
       {locked.string(), FALSE, fRoot ? (USHORT)LISTFILE_OK : (USHORT)LISTFILE_OPEN_ERROR, fRoot ? 1u : 0u},
       {"/dev/zero", TRUE, LISTFILE_OPEN_ERROR, 0},  // a device is no list
+      {fifo.string(), FALSE, LISTFILE_OPEN_ERROR, 0},
   };
   for (const Case& c : cases) {
     FreeFileList(&list_);
@@ -208,7 +214,7 @@ TEST_F(FileListTest, ListLongerThanTheSlots) {
 
   FreeFileList(&list_);
   ASSERT_TRUE(AllocFileList(&list_));
-  EXPECT_EQ(ReadListFile(p.c_str(), "*.VX1", TRUE, list_), LISTFILE_NO_MEMORY);
+  EXPECT_EQ(ReadListFile(p.c_str(), "*.VX1", TRUE, list_), LISTFILE_TOO_MANY);
   EXPECT_EQ(names().size(), (size_t)FILELIST_SLOTS);
 
   text.clear();
@@ -216,7 +222,7 @@ TEST_F(FileListTest, ListLongerThanTheSlots) {
   p = write("many.lst", text);
   FreeFileList(&list_);
   ASSERT_TRUE(AllocFileList(&list_));
-  EXPECT_EQ(ReadListFile(p.c_str(), "*.VX1", FALSE, list_), LISTFILE_NO_MEMORY);
+  EXPECT_EQ(ReadListFile(p.c_str(), "*.VX1", FALSE, list_), LISTFILE_TOO_MANY);
 }
 
 TEST_F(FileListTest, CurrentPath) {

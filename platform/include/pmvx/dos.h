@@ -4,6 +4,8 @@
 // paths are native Linux paths.
 #pragma once
 
+#include <stdio.h>
+
 #include "pmvx/types.h"
 
 // --- return codes ------------------------------------------------------------------
@@ -325,3 +327,27 @@ typedef struct _EASIZEBUF {
 } EASIZEBUF, *PEASIZEBUF;
 APIRET DosFSCtl(PVOID pData, ULONG cbData, PULONG pcbData, PVOID pParms, ULONG cbParms, PULONG pcbParms,
                 ULONG function, PCSZ pszRoute, HFILE hFile, ULONG method);
+
+// --- files the program reads and replaces -------------------------------------------
+// Opens an existing file for reading ("rb") without ever waiting for it: the
+// type is checked on the open descriptor, and anything but a regular file (a
+// FIFO with no writer, a device, a socket) is refused with errno EINVAL.
+// NULL with errno set when the file cannot be opened.
+FILE* PmvxOpenInputFile(PCSZ pszPath);
+
+// Replacing a file whole.  PmvxBeginReplace resolves pszTarget (a symbolic
+// link is followed, also one naming a file that does not exist yet, so the
+// link stays and the file it names is written) and creates the new file's
+// data in the target's folder without a name where the file system allows
+// it, so that nothing is left behind when the process dies part way.  It
+// returns 0 or an errno value; PmvxCommitReplace puts the complete file in
+// the target's place (0 or an errno value; on failure nothing is left),
+// PmvxAbortReplace drops it.  Both close the descriptor.
+typedef struct _PMVXREPLACE {
+  int fd;                      // the new file's descriptor, -1 when none
+  char szTarget[4096];         // the file that is really replaced
+  char szTemp[4096];           // the new file's temporary name; empty while it has none
+} PMVXREPLACE, *PPMVXREPLACE;
+int PmvxBeginReplace(PPMVXREPLACE prep, PCSZ pszTarget, unsigned int uMode);
+int PmvxCommitReplace(PPMVXREPLACE prep);
+void PmvxAbortReplace(PPMVXREPLACE prep);
