@@ -68,7 +68,9 @@ MRESULT file_dialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT idHelp,
 BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName) {
   FILESTATUS3 fs;
   APIRET rc = DosQueryPathInfo(pszFullName ? pszFullName : "", FIL_STANDARD, &fs, sizeof fs);
-  if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND) return TRUE;
+  // Only a file that is there is asked about; a name that cannot be looked
+  // at (too long, a loop of links) goes to the writer, which says why.
+  if (rc != NO_ERROR) return TRUE;
   return ShowMessage(hwnd, hwnd, IDS_OVERWRITE_CAPTION, IDS_OVERWRITE_TEXT, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) ==
          MBID_YES;
 }

@@ -4,6 +4,7 @@
 #include "app/program.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -144,6 +145,9 @@ HWND CreateMainWindow(HAB hab, PHWND phwndClient) {
 }
 
 int ProgramMain(int argc, char** argv) {
+  // A file size limit shows as a failed write ("insufficient disk space"),
+  // not as the end of the program.
+  signal(SIGXFSZ, SIG_IGN);
   static CHAR szArg[CCHMAXPATHNAME];
   static CMDLINEOPTS clo;
   if (!ParseCommandLine(argc, argv, &clo, szArg, sizeof szArg))

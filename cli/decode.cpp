@@ -3,6 +3,8 @@
 // object window of its own, prints the type text, size and colours (or the
 // status message the program would show) and writes the image as a binary
 // PPM (P6), top row first.  Exit code 0 when the file decoded.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "cli/commands.h"
 #include "decoders/decode_host.h"
 #include "decoders/table.h"
+#include "pmvx/dos.h"
 
 namespace {
 
@@ -26,13 +29,26 @@ void print_status(HAB hab, PCSZ pszFile, ULONG ulMsgBase, USHORT usStatus) {
   fprintf(stderr, "pmvx-batch: %s: status %u: %s\n", pszFile, usStatus, sz);
 }
 
+// The PPM replaces an existing file only once it is complete.
 BOOL write_ppm(PCSZ pszOut, const BYTE* pbRGB, ULONG cx, ULONG cy) {
-  FILE* pf = fopen(pszOut, "wb");
-  if (!pf) return FALSE;
+  PMVXREPLACE rep;
+  if (PmvxBeginReplace(&rep, pszOut, 0644) != 0) return FALSE;
+  int fd = dup(rep.fd);
+  FILE* pf = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!pf) {
+    if (fd >= 0) close(fd);
+    PmvxAbortReplace(&rep);
+    return FALSE;
+  }
   fprintf(pf, "P6\n%lu %lu\n255\n", (unsigned long)cx, (unsigned long)cy);
   size_t cb = (size_t)cx * cy * 3;
   BOOL fOk = fwrite(pbRGB, 1, cb, pf) == cb;
-  return fclose(pf) == 0 && fOk;
+  fOk = fclose(pf) == 0 && fOk;
+  if (!fOk) {
+    PmvxAbortReplace(&rep);
+    return FALSE;
+  }
+  return PmvxCommitReplace(&rep) == 0;
 }
 
 void print_facts(const IMAGEINFO* piis) {

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "app/program.h"
 #include "cli/batch_view.h"
 #include "cli/commands.h"
+#include "cli/signals.h"
 #include "pmvx/automation.h"
 #include "slides/slidegroup.h"
 
@@ -95,6 +98,21 @@ BOOL menu_item_enabled(HWND hwndFrame, USHORT id) {
   return l >= 0 && !(l & MIA_DISABLED);
 }
 
+// Why a file cannot be written under this name, in the system's words; empty
+// when the writer may try it (a missing folder is then its own message).
+std::string name_refusal(const std::string& sFull) {
+  if (sFull.size() >= sizeof(FILEDLG{}.szFullFile)) return "the path is too long (4,096 bytes or more)";
+  for (size_t iStart = 0; iStart < sFull.size();) {
+    size_t iEnd = sFull.find('/', iStart);
+    if (iEnd == std::string::npos) iEnd = sFull.size();
+    if (iEnd - iStart > NAME_MAX) return "a name in the path is longer than 255 bytes";
+    iStart = iEnd + 1;
+  }
+  struct stat st;
+  if (stat(sFull.c_str(), &st) != 0 && errno != ENOENT) return strerror(errno);
+  return std::string();
+}
+
 // Chooses a command whose file dialog gets pszFile, and waits until the work
 // it started has ended.  FALSE when the command could not be chosen or
 // anything it did was reported as a failure.
@@ -105,6 +123,12 @@ BOOL run_file_command(batch_run* prun, USHORT idMenu, PCSZ pszFile) {
   }
   ULONG cBefore = QueryBatchFailures();
   std::string sFull = full_path(pszFile);
+  // The file dialog would refuse such a name without a word.
+  std::string sRefusal = idMenu == MI_OPEN_OPT ? std::string() : name_refusal(sFull);
+  if (!sRefusal.empty()) {
+    fprintf(stderr, "pmvx-batch: %s: cannot be written: %s\n", pszFile, sRefusal.c_str());
+    return FALSE;
+  }
   struct stat st;
   // The file dialog asks before an existing file is replaced: the tool says yes.
   if (idMenu != MI_OPEN_OPT && stat(sFull.c_str(), &st) == 0)
@@ -132,6 +156,7 @@ BOOL start_program(batch_run* prun, const batch_job& job) {
   prun->clo.cb = sizeof prun->clo;
   prun->clo.pszArg = prun->szArg;
   snprintf(prun->szArg, sizeof prun->szArg, "%s", job.pszSource ? job.pszSource : "");
+  SetSignalStopWindow(prun->hwndClient);
   WinPostMsg(prun->hwndFrame, UM_START, MPFROMHWND(hwndHelpInstance), MPFROMP(&prun->clo));
   wait_until(start_handled, prun);
   if (!dsplopts.fWorkerStarted) return FALSE;
@@ -142,6 +167,7 @@ BOOL start_program(batch_run* prun, const batch_job& job) {
 
 // Closes the program as Exit would and runs its loop to the end.
 void end_program(batch_run* prun) {
+  SetSignalStopWindow(NULLHANDLE);
   if (prun->hwndFrame) {
     if (dsplopts.fUnsaved) PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
     WinPostMsg(prun->hwndClient, WM_CLOSE, MPVOID, MPVOID);
@@ -171,11 +197,19 @@ int run_job(const batch_job& job) {
   if (fOk && job.fList) print_names();
   // The save and the export are independent: one failing does not keep the
   // other from being written.
-  BOOL fBuilt = fOk;
+  // A stop asked by a signal ends the work where it stands: nothing after it
+  // is begun.
+  BOOL fBuilt = fOk && !SignalStopped();
   if (fBuilt && job.pszSave) fOk = run_file_command(&run, MI_SAVEAS_OPT, job.pszSave) && fOk;
-  if (fBuilt && job.pszExport) fOk = run_file_command(&run, job.idExportMenu, job.pszExport) && fOk;
+  if (fBuilt && job.pszExport && !SignalStopped())
+    fOk = run_file_command(&run, job.idExportMenu, job.pszExport) && fOk;
   BOOL fNoMessages = QueryBatchFailures() == 0;
   end_program(&run);
+  if (SignalStopped()) {
+    fprintf(stderr, "pmvx-batch: stopped by %s; files not completely written were left as they were\n",
+            SignalStopNumber() == SIGINT ? "SIGINT" : "SIGTERM");
+    return 1;
+  }
   return fOk && fNoMessages ? 0 : 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "cli/signals.h"
 #include "resources/resources.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         return 0;
       }
     }
+    StartSignalStop();
     RegisterProgramResources();
     return cmd.pfnRun(argc - 2, argv + 2);
   }

@@ -2,11 +2,16 @@
 // the command line, on the sample images and the test fixtures, with its
 // messages on standard error and its exit codes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -208,6 +213,119 @@ TEST_F(BatchTest, ReplacesFilesAndExplainsItself) {
     r = Run(h.args);
     EXPECT_EQ(r.rc, 0) << h.args;
     for (const std::string& w : h.words) EXPECT_NE(r.out.find(w), std::string::npos) << h.args << ": " << w;
+  }
+}
+
+// Files that cannot be read without waiting (a FIFO nobody writes to) are
+// refused at once, as a list, an image, a slide group file and for decode.
+TEST_F(BatchTest, AFifoIsRefusedAtOnce) {
+  for (const char* name : {"fifo.lst", "fifo.jpg", "fifo.VX1"}) ASSERT_EQ(mkfifo(Path(name).c_str(), 0600), 0);
+  // fifo.jpg makes a slide of its own, empty, with its message.
+  const std::string aArgs[] = {"build fifo.lst --save a.vx1", "build fifo.jpg --export b.bmp", "open fifo.VX1 --list",
+                               "decode fifo.jpg"};
+  for (const std::string& args : aArgs) {
+    // The timeout only keeps a regression from stalling the suite.
+    Result r = Run(args, "timeout 60");
+    EXPECT_EQ(r.rc, 1) << args << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << args;
+  }
+  EXPECT_FALSE(fs::exists(Path("a.vx1")));
+}
+
+// A save or export name the file dialog cannot take is reported with the
+// reason, and nothing is written.
+TEST_F(BatchTest, RefusedNamesAreReported) {
+  ASSERT_EQ(symlink("loop2.vx1", Path("loop1.vx1").c_str()), 0);
+  ASSERT_EQ(symlink("loop1.vx1", Path("loop2.vx1").c_str()), 0);
+  std::string sLong = dir;
+  while (sLong.size() < 4100) sLong += "/" + std::string(200, 'd');
+  struct Case {
+    std::string option;
+    std::string name;
+    std::string reason;
+  } const aCases[] = {
+      {"--save", sLong + "/x.vx1", "the path is too long"},
+      {"--export", std::string(256, 'n') + ".bmp", "a name in the path is longer than 255 bytes"},
+      {"--save", "loop1.vx1", "Too many levels of symbolic links"},
+  };
+  for (const Case& c : aCases) {
+    Result r = Run("build " + kSamples + "/rose.bmp " + c.option + " " + c.name);
+    EXPECT_EQ(r.rc, 1) << c.reason << "\n" << r.err;
+    EXPECT_NE(r.err.find("cannot be written: " + c.reason), std::string::npos) << r.err;
+  }
+  size_t cFiles = 0;
+  for (const auto& e : fs::directory_iterator(dir)) cFiles += e.path().filename().string().find("txt") == std::string::npos;
+  EXPECT_EQ(cFiles, 2u) << "only the two links";
+}
+
+// A save of a large group stopped by a signal: SIGTERM and SIGINT stop it as
+// the program's own Stop does, SIGKILL ends it at once.  Either way the old
+// file stays whole unless the new one was complete first, and nothing else is
+// left in the folder.  A file size limit is a write error with its message.
+TEST_F(BatchTest, SignalsAndLimitsDuringASaveLeaveOnlyWholeFiles) {
+  {
+    std::ofstream f(Path("big.txt"));
+    for (int i = 0; i < 160; ++i) f << kSamples << "/rose.bmp\n";
+  }
+  const std::string sOld = "the old slide group file";
+  struct Case {
+    int iSignal;
+    rlim_t cbLimit;
+  } const aCases[] = {{SIGTERM, RLIM_INFINITY}, {SIGINT, RLIM_INFINITY}, {SIGKILL, RLIM_INFINITY}, {0, 1 << 20}};
+  for (const Case& c : aCases) {
+    std::ofstream(Path("old.vx1")) << sOld;
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(99);
+      setenv("HOME", dir.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+      unsetenv("DPATH");
+      unsetenv("PMVX_DISPLAY_BITS");
+      if (!freopen("err.txt", "w", stderr) || !freopen("out.txt", "w", stdout)) _exit(99);
+      struct rlimit rl = {c.cbLimit, c.cbLimit};
+      if (c.cbLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &rl);
+      execl(PMVX_BINARY_DIR "/pmvx-batch", "pmvx-batch", "build", "big.txt", "--save", "old.vx1", (char*)nullptr);
+      _exit(98);
+    }
+    ASSERT_GT(pid, 0);
+    // The signal goes when the new file is being written: it shows among the
+    // process's open files as a file of the folder without a name.
+    bool fSent = false;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (c.iSignal && !fSent) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+          std::string target = fs::read_symlink(e.path(), ec).string();
+          if (target.rfind(dir + "/", 0) == 0 && target.find("(deleted)") != std::string::npos) {
+            kill(pid, c.iSignal);
+            fSent = true;
+            break;
+          }
+        }
+      }
+      usleep(200);
+    }
+    std::string sWhat = c.iSignal ? strsignal(c.iSignal) : "file size limit";
+    std::string sErr = slurp(Path("err.txt"));
+    std::string sNow = slurp(Path("old.vx1"));
+    EXPECT_TRUE(sNow == sOld || sNow.size() > (16u << 20)) << sWhat << ": a torn file of " << sNow.size();
+    size_t cOthers = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string n = e.path().filename().string();
+      cOthers += n != "old.vx1" && n != "big.txt" && n != "err.txt" && n != "out.txt" && n != "config";
+    }
+    EXPECT_EQ(cOthers, 0u) << sWhat << ": a file was left behind";
+    if (c.iSignal == SIGKILL) {
+      EXPECT_TRUE(WIFSIGNALED(status)) << sWhat;
+    } else if (c.iSignal) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << sWhat << "\n" << sErr;
+      EXPECT_NE(sErr.find("stopped by"), std::string::npos) << sErr;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << sWhat << "\n" << sErr;
+      EXPECT_EQ(sNow, sOld);
+      EXPECT_NE(sErr.find("Save: "), std::string::npos) << sErr;
+    }
   }
 }
 

@@ -196,7 +196,8 @@ BOOL on_file_dialog(const PMVXFILEDLGREQ* req, PSZ file, ULONG cch) {
     if (a.has_field) WinSetDlgItemText(req->hwndDlg, DID_FILENAME_ED, a.field.c_str());
     if (a.has_list) list_directory(req->hwndDlg, a.list_dir);
     if (!a.has_file) break;
-    if (PmvxFileDlgValidate(req->hwndDlg, a.file.c_str())) {
+    // A name that does not fit is refused, never cut (a cut name is another file).
+    if (a.file.size() < cch && PmvxFileDlgValidate(req->hwndDlg, a.file.c_str())) {
       snprintf(file, cch, "%s", a.file.c_str());
       record(PMVX_EV_FILE_DIALOG, req->hwndDlg, req->idDialog, 1, req->szTitle, a.file.c_str());
       return TRUE;
