@@ -153,12 +153,17 @@ TEST_F(BatchTest, ReadsTheOptionsFile) {
 TEST_F(BatchTest, FailuresAreReported) {
   std::ofstream(Path("list.txt")) << PMVX_TEST_DATA "/bmp/im_win24.bmp\n" PMVX_TEST_DATA "/bmp/badsig.bmp\n";
   std::ofstream(Path("notagroup.vx1")) << "BM and nothing else";
+  {
+    std::ofstream f(Path("many.txt"));
+    for (int i = 0; i < 1100; ++i) f << kSamples << "/rose.bmp\n";
+  }
   struct Case {
     std::string args;
     int rc;
     std::string err;  // a piece of standard error
   } const aCases[] = {
       {"build list.txt --save l.vx1", 1, "badsig.bmp: "},
+      {"build many.txt --save m.vx1", 1, "More image files than a slide group can hold: 1,024."},
       {"build " + dir + "/nowhere --save n.vx1", 1, "no slide group was built"},
       {"open notagroup.vx1", 1, "Open: The file is not a proper SW data file."},
       {"open missing.vx1", 1, "Open: Error opening PMVX data file."},
