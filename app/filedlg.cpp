@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/message_dialog.h"
-#include "app/progress.h"
+#include "core/message_dialog.h"
+#include "core/progress.h"
+#include "core/center_window.h"
 #include "pmvx/dos.h"
 #include "slides/filelist.h"
 

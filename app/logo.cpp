@@ -4,8 +4,9 @@
 // above 32,767, which reads as negative in 16 bits) leaves it until OK.
 #include "app/logo.h"
 
-#include "app/message_dialog.h"
-#include "app/progress.h"
+#include "core/message_dialog.h"
+#include "core/progress.h"
+#include "core/center_window.h"
 #include "pmvx/prf.h"
 
 namespace {

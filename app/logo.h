@@ -2,11 +2,8 @@
 #pragma once
 
 #include "pmvx/win.h"
+#include "resources/frame_ids.h"
 
-#define IDD_LOGO 2000
-#define IDT_LOGO_TITLE 10
-#define IDT_LOGO_VERSION 20
-#define IDB_LOGO_OK 1
 #define ID_LOGO_TIMER 32766
 
 // Modes, in the USHORT that DLGPARMS slot 2 points to.

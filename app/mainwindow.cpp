@@ -7,11 +7,13 @@
 
 #include <cstring>
 
-#include "app/debuglog.h"
+#include "core/bitmaps.h"
+#include "core/debuglog.h"
 #include "app/logo.h"
-#include "app/menu_helpers.h"
-#include "app/menu_ids.h"
-#include "app/message_dialog.h"
+#include "core/file_list.h"
+#include "core/menu_helpers.h"
+#include "core/menu_ids.h"
+#include "core/message_dialog.h"
 #include "app/options.h"
 #include "app/workthread.h"
 #include "decoders/decoder.h"

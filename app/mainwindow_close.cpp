@@ -3,9 +3,11 @@
 // arrives while the program is closing ends the program instead of
 // re-enabling the menus.
 #include "app/mainwindow.h"
-#include "app/menu_helpers.h"
-#include "app/menu_ids.h"
-#include "app/message_dialog.h"
+#include "core/bitmaps.h"
+#include "core/file_list.h"
+#include "core/menu_helpers.h"
+#include "core/menu_ids.h"
+#include "core/message_dialog.h"
 #include "app/options.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"

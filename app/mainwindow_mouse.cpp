@@ -2,8 +2,8 @@
 // for a click that hits no finished slide, and the selected tool applied to
 // a slide's file on a double click (button 2 always asks the deleter).
 #include "app/mainwindow.h"
-#include "app/menu_helpers.h"
-#include "app/menu_ids.h"
+#include "core/menu_helpers.h"
+#include "core/menu_ids.h"
 #include "slides/slidegroup.h"
 
 namespace {

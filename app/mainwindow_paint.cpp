@@ -4,9 +4,9 @@
 // and the arrow and page keys, and the main window's palette.
 #include <algorithm>
 
-#include "app/debuglog.h"
+#include "core/debuglog.h"
 #include "app/mainwindow.h"
-#include "app/menu_helpers.h"
+#include "core/menu_helpers.h"
 #include "pmvx/gpi.h"
 
 namespace {

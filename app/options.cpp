@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/debuglog.h"
+#include "core/debuglog.h"
 #include "app/options.h"
 #include "pmvx/prf.h"
 
@@ -43,47 +43,47 @@ struct OptionKey {
 constexpr LONG DEFAULT_FROM_DISPLAY = -1000;
 
 const OptionKey akeys[] = {
-    NUM("SW_ImageBoxWidth", OPT_USHORT, usImageBoxWidth, 145),
-    NUM("SW_ImageBoxHeight", OPT_USHORT, usImageBoxHeight, 145),
-    NUM("SW_ImageDisplayWidth", OPT_USHORT, usImageDisplayWidth, 800),
-    NUM("SW_WorkThreadPriority", OPT_USHORT, usWorkThreadPriority, PRIORITY_IDLE),
-    NUM("SW_ProgressDlgOption", OPT_USHORT, usProgressDlgOption, PROGRESS_OUTSIDE),
-    NUM("SW_ImageScaleKeepAspectOption", OPT_BOOL, fImageScaleKeepAspect, 1),
-    NUM("SW_ThumbnailQualityOption", OPT_USHORT, usThumbnailQuality, QUALITY_LOWER),
-    NUM("SW_ImageLabelOption", OPT_USHORT, usImageLabelOption, 13),
-    NUM("SW_SortOption", OPT_USHORT, usSortOption, SORT_NAME),
-    NUM("SW_SortAscending", OPT_BOOL, fSortAscending, 1),
-    NUM("SW_SortCaseSensitive", OPT_BOOL, fSortCaseSensitive, 0),
-    NUM("SW_SlideLightColor", OPT_LONG, lSlideLightColor, CLR_WHITE),
-    NUM("SW_SlideMiddleColor", OPT_LONG, lSlideMiddleColor, CLR_PALEGRAY),
-    NUM("SW_SlideDarkColor", OPT_LONG, lSlideDarkColor, CLR_DARKGRAY),
-    NUM("SW_SlideLabelColor", OPT_LONG, lSlideLabelColor, CLR_BLACK),
-    NUM("SW_ImageBoxHeightAdder", OPT_ADDER, lImageBoxHeightAdder, 17),
-    NUM("SW_ImageBoxWidthAdder", OPT_ADDER, lImageBoxWidthAdder, 16),
-    NUM("SW_MainWindowPaletteMgr", OPT_BOOL, fMainWindowPaletteMgr, DEFAULT_FROM_DISPLAY),
-    // "SW_MainWindowProperties" (binary) is written here.
-    NUM("SW_ToolSelected", OPT_USHORT, usToolSelected, 810),
-    NUM("SW_InternalBrowserPaletteMgr", OPT_BOOL, fInternalBrowserPaletteMgr, DEFAULT_FROM_DISPLAY),
-    TXT("SW_AnnotationEAName", szAnnotationEAName, ".COMMENTS"),
-    TOOLTXT("SW_ExternalProgramTitle1", 0, szTitle, "External tool 1: OS/2 Icon Editor"),
-    TOOLTXT("SW_ExternalProgramName1", 0, szProgram, "C:\\OS2\\ICONEDIT.EXE"),
-    TOOLTXT("SW_ExternalProgramParms1", 0, szParms, ""),
-    TOOLTXT("SW_ExternalProgramTitle2", 1, szTitle, "External tool 2: Windows Paintbrush"),
-    TOOLTXT("SW_ExternalProgramName2", 1, szProgram, "C:\\OS2\\CMD.EXE"),
-    TOOLTXT("SW_ExternalProgramParms2", 1, szParms, "/C START /F /WIN C:\\OS2\\MDOS\\WINOS2\\PBRUSH.EXE"),
-    TOOLTXT("SW_ExternalProgramTitle3", 2, szTitle, "External tool 3: File Delete (Sample REXX Program)"),
-    TOOLTXT("SW_ExternalProgramName3", 2, szProgram, "C:\\OS2\\CMD.EXE"),
-    TOOLTXT("SW_ExternalProgramParms3", 2, szParms, "/C PMVX-DEL.CMD"),
-    TOOLTXT("SW_ExternalProgramTitle4", 3, szTitle, "External tool 4"),
-    TOOLTXT("SW_ExternalProgramName4", 3, szProgram, ""),
-    TOOLTXT("SW_ExternalProgramParms4", 3, szParms, ""),
-    NUM("SW_PrintDitherType", OPT_USHORT, usPrintDitherType, DITHER_ORDERED),
+    NUM("PV_ImageBoxWidth", OPT_USHORT, usImageBoxWidth, 145),
+    NUM("PV_ImageBoxHeight", OPT_USHORT, usImageBoxHeight, 145),
+    NUM("PV_ImageDisplayWidth", OPT_USHORT, usImageDisplayWidth, 800),
+    NUM("PV_WorkThreadPriority", OPT_USHORT, usWorkThreadPriority, PRIORITY_IDLE),
+    NUM("PV_ProgressDlgOption", OPT_USHORT, usProgressDlgOption, PROGRESS_OUTSIDE),
+    NUM("PV_ImageScaleKeepAspectOption", OPT_BOOL, fImageScaleKeepAspect, 1),
+    NUM("PV_ThumbnailQualityOption", OPT_USHORT, usThumbnailQuality, QUALITY_LOWER),
+    NUM("PV_ImageLabelOption", OPT_USHORT, usImageLabelOption, 13),
+    NUM("PV_SortOption", OPT_USHORT, usSortOption, SORT_NAME),
+    NUM("PV_SortAscending", OPT_BOOL, fSortAscending, 1),
+    NUM("PV_SortCaseSensitive", OPT_BOOL, fSortCaseSensitive, 0),
+    NUM("PV_SlideLightColor", OPT_LONG, lSlideLightColor, CLR_WHITE),
+    NUM("PV_SlideMiddleColor", OPT_LONG, lSlideMiddleColor, CLR_PALEGRAY),
+    NUM("PV_SlideDarkColor", OPT_LONG, lSlideDarkColor, CLR_DARKGRAY),
+    NUM("PV_SlideLabelColor", OPT_LONG, lSlideLabelColor, CLR_BLACK),
+    NUM("PV_ImageBoxHeightAdder", OPT_ADDER, lImageBoxHeightAdder, 17),
+    NUM("PV_ImageBoxWidthAdder", OPT_ADDER, lImageBoxWidthAdder, 16),
+    NUM("PV_MainWindowPaletteMgr", OPT_BOOL, fMainWindowPaletteMgr, DEFAULT_FROM_DISPLAY),
+    // "PV_MainWindowProperties" (binary) is written here.
+    NUM("PV_ToolSelected", OPT_USHORT, usToolSelected, 810),
+    NUM("PV_InternalBrowserPaletteMgr", OPT_BOOL, fInternalBrowserPaletteMgr, DEFAULT_FROM_DISPLAY),
+    TXT("PV_AnnotationEAName", szAnnotationEAName, ".COMMENTS"),
+    TOOLTXT("PV_ExternalProgramTitle1", 0, szTitle, "External tool 1: OS/2 Icon Editor"),
+    TOOLTXT("PV_ExternalProgramName1", 0, szProgram, "C:\\OS2\\ICONEDIT.EXE"),
+    TOOLTXT("PV_ExternalProgramParms1", 0, szParms, ""),
+    TOOLTXT("PV_ExternalProgramTitle2", 1, szTitle, "External tool 2: Windows Paintbrush"),
+    TOOLTXT("PV_ExternalProgramName2", 1, szProgram, "C:\\OS2\\CMD.EXE"),
+    TOOLTXT("PV_ExternalProgramParms2", 1, szParms, "/C START /F /WIN C:\\OS2\\MDOS\\WINOS2\\PBRUSH.EXE"),
+    TOOLTXT("PV_ExternalProgramTitle3", 2, szTitle, "External tool 3: File Delete (Sample REXX Program)"),
+    TOOLTXT("PV_ExternalProgramName3", 2, szProgram, "C:\\OS2\\CMD.EXE"),
+    TOOLTXT("PV_ExternalProgramParms3", 2, szParms, "/C PMVX-DEL.CMD"),
+    TOOLTXT("PV_ExternalProgramTitle4", 3, szTitle, "External tool 4"),
+    TOOLTXT("PV_ExternalProgramName4", 3, szProgram, ""),
+    TOOLTXT("PV_ExternalProgramParms4", 3, szParms, ""),
+    NUM("PV_PrintDitherType", OPT_USHORT, usPrintDitherType, DITHER_ORDERED),
 };
-const size_t ikeyBeforeWindowProperties = 18;  // SW_ToolSelected
+const size_t ikeyBeforeWindowProperties = 18;  // PV_ToolSelected
 
-const char szVersionKey[] = "SW_ProgramOptionsVersion";
-const char szFattrsKey[] = "SW_FATTRS";
-const char szSwpKey[] = "SW_MainWindowProperties";
+const char szVersionKey[] = "PV_ProgramOptionsVersion";
+const char szFattrsKey[] = "PV_FATTRS";
+const char szSwpKey[] = "PV_MainWindowProperties";
 
 BYTE* field_of(PDSPLOPTS p, const OptionKey& k) { return reinterpret_cast<BYTE*>(p) + k.offField; }
 
@@ -230,7 +230,7 @@ BOOL LoadProgramOptions(HAB hab, PDSPLOPTS pdsplopts) {
     if (hini) {
       WinGetLastError(hab);
       if (PrfQueryProfileString(hini, OPTIONS_APP_NAME, szVersionKey, "0.00", szStored, sizeof szStored) == 0)
-        LogPMError(p->hwndClient, "WM_CREATE: PrfQueryProfileString SW_ProgramOptionsVersion", TRUE);
+        LogPMError(p->hwndClient, "WM_CREATE: PrfQueryProfileString PV_ProgramOptionsVersion", TRUE);
     }
   }
   WinLoadString(hab, NULLHANDLE, 9034, sizeof p->szOptionsVersion, p->szOptionsVersion);
@@ -260,7 +260,7 @@ BOOL SaveProgramOptions(HAB hab, PDSPLOPTS pdsplopts) {
   // The profile writes its file once, when it is closed: a failure to write
   // shows there, and is reported as the failure of the first write.
   static const char szWriteFailed[] =
-      "WM_COMMAND(MI_SAVEOPTIONS_OPT): PrfWriteProfileData SW_ProgramOptionsVersion";
+      "WM_COMMAND(MI_SAVEOPTIONS_OPT): PrfWriteProfileData PV_ProgramOptionsVersion";
   HINI hini = PrfOpenProfile(hab, path.c_str());
   if (!hini || !PrfWriteProfileString(hini, OPTIONS_APP_NAME, szVersionKey, p->szOptionsVersion)) {
     LogPMError(p->hwndClient, szWriteFailed, TRUE);

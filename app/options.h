@@ -1,7 +1,7 @@
 // Loading and saving the program's options, and the slide label font.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
 
 // Option values.
 #define PRIORITY_IDLE 10
@@ -20,7 +20,7 @@
 
 // The options file, its application name, and the stored sizes of the two
 // binary records.
-#define OPTIONS_APP_NAME "SlideWardenProgram"
+#define OPTIONS_APP_NAME "PMVexaProgram"
 #define FATTRS_RECORD_SIZE 56
 #define SWP_RECORD_SIZE 36
 

@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "app/mainwindow.h"
-#include "app/menu_ids.h"
+#include "core/debuglog.h"
+#include "core/menu_ids.h"
 #include "pmvx/help.h"
 #include "resources/resources.h"
 
@@ -160,6 +161,7 @@ int ProgramMain(int argc, char** argv) {
     return 0;
   }
   RegisterProgramResources();
+  ConnectDecodersToDebugLog();
   RegisterMainWindowClass(hab);
   HWND hwndHelp = create_help_instance(hab);
   hwndHelpInstance = NULLHANDLE;

@@ -4,8 +4,8 @@
 // save, export or print shows.
 #pragma once
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "core/messages.h"
+#include "core/state.h"
 #include "pmvx/dos.h"
 #include "pmvx/win.h"
 #include "slides/slidegroup.h"

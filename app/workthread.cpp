@@ -15,8 +15,11 @@
 #include <cstring>
 #include <deque>
 
-#include "app/message_dialog.h"
-#include "app/state.h"
+#include "core/bitmaps.h"
+#include "core/debuglog.h"
+#include "core/file_list.h"
+#include "core/message_dialog.h"
+#include "core/state.h"
 #include "decoders/table.h"
 #include "output/bmpexport.h"
 #include "output/print.h"
@@ -207,6 +210,7 @@ MRESULT EXPENTRY ObjectWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
 
 VOID WorkThread(PVOID pArg) {
   HWND* phwndStarter = static_cast<HWND*>(pArg);
+  ConnectDecodersToDebugLog();
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   if (!hmq) {

@@ -5,7 +5,7 @@
 // one for the whole run, each browser window one of its own.
 #pragma once
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "pmvx/win.h"
 
 // The size of stack the program gives each work thread.

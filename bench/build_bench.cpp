@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "app/options.h"
-#include "decoders/decode_host.h"
+#include "core/bitmaps.h"
+#include "core/file_list.h"
+#include "support/decode_host.h"
 #include "app/workthread.h"
 #include "pmvx/automation.h"
 #include "resources/resources.h"

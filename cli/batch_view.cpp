@@ -15,7 +15,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/message_dialog.h"
+#include "core/message_dialog.h"
 #include "pmvx/automation.h"
 #include "pmvx/view.h"
 

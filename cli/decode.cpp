@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
-#include "decoders/decode_host.h"
+#include "support/decode_host.h"
 #include "decoders/table.h"
 #include "pmvx/dos.h"
 

@@ -18,8 +18,9 @@
 #include <string>
 
 #include "app/mainwindow.h"
-#include "app/menu_ids.h"
-#include "app/message_dialog.h"
+#include "core/file_list.h"
+#include "core/menu_ids.h"
+#include "core/message_dialog.h"
 #include "app/program.h"
 #include "cli/batch_view.h"
 #include "cli/commands.h"

@@ -12,7 +12,7 @@
 
 #include <atomic>
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 namespace {
 

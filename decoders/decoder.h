@@ -1,7 +1,6 @@
 // The contract between the work thread and the image decoders: the IMAGEINFO
 // record that carries a request in and the decoded image out, the five decoder
-// entries, the stop poll, and the small bitmap and file-list functions that
-// the rest of the program shares.  The decoders themselves live one family per
+// entries and the stop poll.  The decoders themselves live one family per
 // folder beside this file.
 #pragma once
 
@@ -61,16 +60,3 @@ USHORT LoadJPEGFile(HWND hwndObject, PIMAGEINFO piis);
 // The stop poll: TRUE when a message numbered WM_USER or above waits for the
 // object window.  The message stays queued.
 BOOL StopRequested(HAB hab, HWND hwndObject);
-
-// Shared bitmap helpers.
-BOOL CreateBitmap(HAB hab, PHDC phdc, PHPS phps, PHBITMAP phbm, ULONG cx, ULONG cy, PUSHORT pcBitCount,
-                  HWND hwndError);
-BOOL CreateDupSystemPalette(HAB hab, HWND hwndError, PHPAL phpal);
-BOOL CreateDupPalette(HAB hab, PHPAL phpalNew, HPS hps, HPAL hpal);
-BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm);
-
-// The request's file list: FILELIST_SLOTS pointer slots, each used one owning
-// a heap copy of a full path; the list ends at the first empty slot.
-#define FILELIST_SLOTS 1024
-BOOL AllocFileList(char*** pppszFiles);
-BOOL FreeFileList(char*** pppszFiles);

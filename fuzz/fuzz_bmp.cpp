@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "decoders/decode_host.h"
+#include "support/decode_host.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

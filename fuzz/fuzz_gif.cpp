@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/bitmaps.h"
 #include "decoders/decoder.h"
 
 namespace {

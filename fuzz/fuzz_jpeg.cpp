@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/bitmaps.h"
 #include "decoders/decoder.h"
 #include "fuzz/fuzz_input.h"
 

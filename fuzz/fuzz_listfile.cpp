@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "core/file_list.h"
 #include "slides/filelist.h"
 #include "slides/slidegroup.h"
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/bitmaps.h"
 #include "decoders/decoder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "decoders/decode_host.h"
+#include "support/decode_host.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "decoders/decode_host.h"
+#include "core/bitmaps.h"
+#include "support/decode_host.h"
 #include "decoders/tiff/tiff.h"
 
 namespace {

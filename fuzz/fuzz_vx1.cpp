@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/state.h"
-#include "decoders/decode_host.h"
+#include "core/bitmaps.h"
+#include "core/file_list.h"
+#include "core/state.h"
+#include "support/decode_host.h"
 #include "fuzz/fuzz_input.h"
 #include "output/slidefile.h"
 

@@ -7,7 +7,7 @@
 // as the BMP decoder expects them.
 //
 // When a query of the bitmap fails, the headers involved are appended to
-// "sw.dbg" in the current directory for whoever looks into it.  The file goes
+// "pmvxexp.dbg" in the current directory for whoever looks into it.  The file goes
 // through output/outfile.h: a failed or stopped export leaves an existing
 // file as it was.
 #include "output/bmpexport.h"
@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/debuglog.h"
+#include "core/debuglog.h"
 #include "decoders/bmp/bmp.h"
 #include "output/bmpwrite.h"
 
@@ -25,7 +25,7 @@ namespace {
 #define EXPORT_BIT_WIN_30 0x04
 #define EXPORT_BIT_COMPRESSED 0x20
 
-#define DEBUG_DUMP_FILE "sw.dbg"
+#define DEBUG_DUMP_FILE "pmvxexp.dbg"
 
 // The form's layout, settled from the export code.
 struct export_form {

@@ -2,7 +2,7 @@
 // rows scaled to the page width.  PrintBitmap runs on the work thread.
 #pragma once
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "pmvx/win.h"
 
 // Dither settings for printers of one bit per pixel.

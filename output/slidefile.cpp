@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/debuglog.h"
-#include "app/state.h"
+#include "core/bitmaps.h"
+#include "core/debuglog.h"
+#include "core/file_list.h"
+#include "core/state.h"
 #include "decoders/bmp/bmp.h"
 #include "output/bmpwrite.h"
 

@@ -3,7 +3,7 @@
 // of its image files.  Both functions run on the work thread.
 #pragma once
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "pmvx/win.h"
 
 // The statuses that mean the user stopped the work.

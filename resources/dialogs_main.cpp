@@ -2,9 +2,9 @@
 // (2000), the progress window of a build (3000) and the notices shown while
 // a slide group file is read (3200), a file is written (3500) and a print job
 // is spooled (3600).  Positions in dialog units, origin at the bottom left.
-#include "app/logo.h"
-#include "app/progress.h"
+#include "core/progress.h"
 #include "pmvx/gpi.h"
+#include "resources/frame_ids.h"
 #include "resources/resources.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/menu_ids.h"
+#include "core/menu_ids.h"
 #include "pmvx/gpi.h"
 #include "resources/resources.h"
 

@@ -2,7 +2,7 @@
 // starts disabled; the main window enables what its state allows.  The texts
 // of the four external program items are replaced by the tools' titles when
 // the window is first shown.
-#include "app/menu_ids.h"
+#include "core/menu_ids.h"
 #include "resources/resources.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_list.h"
 #include "pmvx/dos.h"
 
 namespace {

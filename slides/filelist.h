@@ -5,6 +5,7 @@
 // FreeFileList) is the decoder contract's, in decoders/decoder.h.
 #pragma once
 
+#include "core/file_list.h"
 #include "decoders/decoder.h"
 #include "pmvx/dos.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/debuglog.h"
+#include "core/debuglog.h"
 #include "pmvx/prf.h"
 
 namespace {

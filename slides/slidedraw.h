@@ -6,7 +6,7 @@
 // printing, file icons and the information dialog share.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
 #include "pmvx/dos.h"
 
 // Label line bits of usImageLabelOption, in the order of the lines from the

@@ -9,9 +9,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/debuglog.h"
-#include "app/menu_helpers.h"
-#include "app/message_dialog.h"
+#include "core/bitmaps.h"
+#include "core/debuglog.h"
+#include "core/file_list.h"
+#include "core/menu_helpers.h"
+#include "core/message_dialog.h"
 #include "slides/slidedraw.h"
 
 char** ppszFileList = nullptr;
@@ -250,7 +252,7 @@ BOOL OpenSlideGroup(HAB hab, PDSPLOPTS pdsplopts) {
   static NOTICECREATE nc;
   nc.cb = sizeof nc;
   nc.pszText = p->szGroupFile;
-  hwndLoading = WinLoadDlg(HWND_DESKTOP, p->hwndOwner, LoadingNoticeDlgProc, NULLHANDLE, IDD_LOADING_NOTICE, &nc);
+  hwndLoading = WinLoadDlg(HWND_DESKTOP, p->hwndOwner, LoadingNoticeDlgProc, NULLHANDLE, IDD_NOTICE_LOADING, &nc);
   disable_items(p->hwndFrame, ausLockedItems);
   FreeFileList(&ppszFileList);
   if (!AllocFileList(&ppszFileList)) {

@@ -7,8 +7,10 @@
 // slides (HitTestSlide, QuerySlideAtPoint).
 #pragma once
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "core/file_list.h"
+#include "core/messages.h"
+#include "core/progress.h"
+#include "core/state.h"
 
 // --- program-wide values beside DSPLOPTS -------------------------------------
 // They live in slides/slidegroup.cpp; the main window sets up the list and
@@ -32,21 +34,6 @@ extern BROWSEREQ browsereq;
 #define MAX_GROUP_EXTENT 32767
 // The size of the empty slide group bitmap.
 #define EMPTY_GROUP_EXTENT 100
-
-// The windows a build and an Open show while they run.  Their procedures
-// are the frame's (app/progress.cpp); the create records are these.
-#define IDD_PROGRESS 3000
-#define IDD_LOADING_NOTICE 3200
-typedef struct _PROGRESSCREATE {
-  USHORT cb;
-  USHORT cFiles;  // the total count
-} PROGRESSCREATE, *PPROGRESSCREATE;
-typedef struct _NOTICECREATE {
-  USHORT cb;
-  PSZ pszText;  // the second line
-} NOTICECREATE, *PNOTICECREATE;
-MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT EXPENTRY LoadingNoticeDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Strings of the slide group's messages.
 #define IDS_NO_FILES_CAPTION 9016

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/debuglog.h"
+#include "decoders/report.h"
 #include "decoders/common/stream.h"
 #include "decoders/pcx/pcx_scanline.h"
 
@@ -197,7 +197,7 @@ USHORT create_palette(PCXLOAD* pl) {
   ULONG flOptions = LCOL_PURECOLOR | (n == 256 ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
   piis->hpal = GpiCreatePalette(pl->hab, flOptions, LCOLF_CONSECRGB, n, aul);
   if (piis->hpal == NULLHANDLE) {
-    LogPMError(pl->hwndObject, "PCXBMP GpiCreatePalette", TRUE);
+    ReportDecoderError(pl->hwndObject, "PCXBMP GpiCreatePalette", TRUE);
     return PCX_ERR_PALETTE;
   }
   GpiSelectPalette(piis->hps, piis->hpal);

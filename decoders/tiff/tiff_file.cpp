@@ -30,7 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/debuglog.h"
+#include "decoders/report.h"
 #include "decoders/common/image_bitmap.h"
 #include "decoders/tiff/tiff.h"
 
@@ -403,7 +403,7 @@ USHORT create_palette(HAB hab, HWND hwndObject, const TIFFSHAPE* psh, PBITMAPINF
   ULONG fl = LCOL_PURECOLOR | (psh->cColors == 256 ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
   piis->hpal = GpiCreatePalette(hab, fl, LCOLF_CONSECRGB, psh->cColors, aul);
   if (!piis->hpal) {
-    LogPMError(hwndObject, "TIFBMP GpiCreatePalette", TRUE);
+    ReportDecoderError(hwndObject, "TIFBMP GpiCreatePalette", TRUE);
     return TIFF_NO_PALETTE;
   }
   GpiSelectPalette(piis->hps, piis->hpal);

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "app/debuglog.h"
-#include "app/message_dialog.h"
+#include "core/debuglog.h"
+#include "core/message_dialog.h"
 #include "pmvx/automation.h"
 #include "pmvx/gpi.h"
 #include "platform/win/error_info.h"

@@ -1,7 +1,7 @@
 // The menu item and scroll bar helpers on a real frame of the platform.
 #include <gtest/gtest.h>
 
-#include "app/menu_helpers.h"
+#include "core/menu_helpers.h"
 #include "pmvx/view.h"
 
 namespace {

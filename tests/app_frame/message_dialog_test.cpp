@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/message_dialog.h"
+#include "core/message_dialog.h"
 #include "pmvx/automation.h"
 
 namespace {

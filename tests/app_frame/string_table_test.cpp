@@ -64,7 +64,7 @@ TEST(StringTable, ExactTexts) {
       {9750, "Save"},
       {9810, "User requested processing stop."},
       {9850, "Open"},
-      {9909, "The file is not a proper SW data file - unsupported internal bitmap type."},
+      {9909, "The file is not a proper PM Vexa data file - unsupported internal bitmap type."},
       {9917, "User requested processing stop."},
   };
   for (const Case& c : aCases) {

@@ -18,8 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/message_dialog.h"
-#include "app/state.h"
+#include "core/file_list.h"
+#include "core/message_dialog.h"
+#include "core/state.h"
 #include "app/workthread.h"
 #include "decoders/table.h"
 #include "pmvx/automation.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/menu_ids.h"
-#include "app/message_dialog.h"
+#include "core/menu_ids.h"
+#include "core/message_dialog.h"
 #include "app/program.h"
 #include "pmvx/automation.h"
 #include "support/program_run.h"

@@ -17,9 +17,9 @@
 #include "app/mainwindow.h"
 #include "app/filedlg.h"
 #include "app/logo.h"
-#include "app/menu_ids.h"
-#include "app/message_dialog.h"
-#include "app/progress.h"
+#include "core/menu_ids.h"
+#include "core/message_dialog.h"
+#include "core/progress.h"
 #include "pmvx/automation.h"
 #include "support/program_run.h"
 #include "pmvx/gpi.h"
@@ -660,8 +660,8 @@ TEST_F(Program, TheListIsSortedAsTheOptionsSay) {
       std::ofstream list(dir_ / "list.txt");
       for (const char* n : {"c/cherry.gif", "b/apple.gif", "a/Banana.bmp"}) list << Pics() << "/" << n << "\n";
       std::ofstream ini(dir_ / "PMVX.INI");
-      ini << "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 1.00  (4/24/95)\nSW_SortOption=" << c.iOption
-          << "\nSW_SortAscending=" << c.fAscending << "\nSW_SortCaseSensitive=0\n";
+      ini << "[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00  (4/24/95)\nPV_SortOption=" << c.iOption
+          << "\nPV_SortAscending=" << c.fAscending << "\nPV_SortCaseSensitive=0\n";
     }
     done_ = false;
     Start({(dir_ / "list.txt").string()});
@@ -909,8 +909,8 @@ TEST_F(Program, TheSavedWindowPositionIsApplied) {
       snprintf(sz, sizeof sz, "%02x", (unsigned)((ULONG)l >> (8 * b)) & 0xFF);
       hex += sz;
     }
-  std::ofstream(dir_ / "PMVX.INI") << "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 1.00  (4/24/95)\n"
-                                   << "SW_MainWindowProperties:hex=" << hex << "\n";
+  std::ofstream(dir_ / "PMVX.INI") << "[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00  (4/24/95)\n"
+                                   << "PV_MainWindowProperties:hex=" << hex << "\n";
   Start({});
   SWP swp;
   ASSERT_TRUE(WinQueryWindowPos(dsplopts.hwndFrame, &swp));

@@ -117,9 +117,9 @@ TEST_F(OptionsTest, DefaultsWithoutAFileOrWithAnotherVersion) {
     const char* ini;  // nullptr: no file at all
   } cases[] = {
       {"no file", nullptr},
-      {"older version", "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 0.90\nSW_ImageBoxWidth=99\n"},
+      {"older version", "[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 0.90\nPV_ImageBoxWidth=99\n"},
       {"one blank instead of two",
-       "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 1.00 (4/24/95)\nSW_ImageBoxWidth=99\n"},
+       "[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00 (4/24/95)\nPV_ImageBoxWidth=99\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,14 +174,14 @@ TEST_F(OptionsTest, EveryKeyRoundTripsAndMissingKeysTakeTheirDefaults) {
   ASSERT_TRUE(fs::exists(ini));
   EXPECT_FALSE(fs::exists(cwd_ / "PMVX.INI"));
   std::string text = read_text(ini);
-  EXPECT_NE(text.find("SW_SlideLightColor=-1\n"), std::string::npos);
-  EXPECT_NE(text.find("SW_SlideMiddleColor=-2\n"), std::string::npos);
-  EXPECT_NE(text.find("SW_ImageBoxHeightAdder=4294967295\n"), std::string::npos);
+  EXPECT_NE(text.find("PV_SlideLightColor=-1\n"), std::string::npos);
+  EXPECT_NE(text.find("PV_SlideMiddleColor=-2\n"), std::string::npos);
+  EXPECT_NE(text.find("PV_ImageBoxHeightAdder=4294967295\n"), std::string::npos);
   // The keys go out in the stated order, the version first and FATTRS last.
-  EXPECT_LT(text.find("SW_ProgramOptionsVersion="), text.find("SW_ImageBoxWidth="));
-  EXPECT_LT(text.find("SW_ImageBoxWidthAdder="), text.find("SW_MainWindowPaletteMgr="));
-  EXPECT_LT(text.find("SW_MainWindowProperties:hex="), text.find("SW_ToolSelected="));
-  EXPECT_LT(text.find("SW_PrintDitherType="), text.find("SW_FATTRS:hex="));
+  EXPECT_LT(text.find("PV_ProgramOptionsVersion="), text.find("PV_ImageBoxWidth="));
+  EXPECT_LT(text.find("PV_ImageBoxWidthAdder="), text.find("PV_MainWindowPaletteMgr="));
+  EXPECT_LT(text.find("PV_MainWindowProperties:hex="), text.find("PV_ToolSelected="));
+  EXPECT_LT(text.find("PV_PrintDitherType="), text.find("PV_FATTRS:hex="));
 
   DSPLOPTS back = opts_;
   ASSERT_TRUE(LoadProgramOptions(hab_, &back));
@@ -221,7 +221,7 @@ TEST_F(OptionsTest, EveryKeyRoundTripsAndMissingKeysTakeTheirDefaults) {
 
   // Take two keys out of the matching file: they come back as defaults.
   std::string cut = text;
-  for (const char* key : {"SW_ImageBoxWidth=", "SW_SlideLabelColor="}) {
+  for (const char* key : {"PV_ImageBoxWidth=", "PV_SlideLabelColor="}) {
     size_t at = cut.find(key);
     cut.erase(at, cut.find('\n', at) - at + 1);
   }
@@ -235,16 +235,16 @@ TEST_F(OptionsTest, EveryKeyRoundTripsAndMissingKeysTakeTheirDefaults) {
 
 TEST_F(OptionsTest, TheCurrentDirectoryIsSearchedFirst) {
   write_ini(cwd_ / "PMVX.INI",
-            "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 1.00  (4/24/95)\nSW_ImageBoxWidth=77\n");
+            "[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00  (4/24/95)\nPV_ImageBoxWidth=77\n");
   write_ini(dpath_ / "PMVX.INI",
-            "[SlideWardenProgram]\nSW_ProgramOptionsVersion=Version 1.00  (4/24/95)\nSW_ImageBoxWidth=88\n");
+            "[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00  (4/24/95)\nPV_ImageBoxWidth=88\n");
   DSPLOPTS o = opts_;
   LoadProgramOptions(hab_, &o);
   EXPECT_EQ(o.usImageBoxWidth, 77);
   o.usImageBoxWidth = 66;
   SaveProgramOptions(hab_, &o);
-  EXPECT_NE(read_text(cwd_ / "PMVX.INI").find("SW_ImageBoxWidth=66\n"), std::string::npos);
-  EXPECT_NE(read_text(dpath_ / "PMVX.INI").find("SW_ImageBoxWidth=88\n"), std::string::npos);
+  EXPECT_NE(read_text(cwd_ / "PMVX.INI").find("PV_ImageBoxWidth=66\n"), std::string::npos);
+  EXPECT_NE(read_text(dpath_ / "PMVX.INI").find("PV_ImageBoxWidth=88\n"), std::string::npos);
 }
 
 TEST_F(OptionsTest, AFailedSaveIsLoggedAndKeepsTheOldFile) {
@@ -267,7 +267,7 @@ TEST_F(OptionsTest, AFailedSaveIsLoggedAndKeepsTheOldFile) {
 
   EXPECT_EQ(read_text(ini), before);
   std::string log = read_text(cwd_ / "PMVX.DBG");
-  EXPECT_NE(log.find("WM_COMMAND(MI_SAVEOPTIONS_OPT): PrfWriteProfileData SW_ProgramOptionsVersion"),
+  EXPECT_NE(log.find("WM_COMMAND(MI_SAVEOPTIONS_OPT): PrfWriteProfileData PV_ProgramOptionsVersion"),
             std::string::npos)
       << log;
   // The failure is also shown, in the message dialog.

@@ -138,9 +138,9 @@ TEST_F(BatchTest, PaletteDisplaysStoreRunLengthRows) {
 
 // The options file decides the layout, as in the program.
 TEST_F(BatchTest, ReadsTheOptionsFile) {
-  std::ofstream(Path("PMVX.INI")) << "[SlideWardenProgram]\n"
-                                     "SW_ProgramOptionsVersion=Version 1.00  (4/24/95)\n"
-                                     "SW_ImageDisplayWidth=1288\n";
+  std::ofstream(Path("PMVX.INI")) << "[PMVexaProgram]\n"
+                                     "PV_ProgramOptionsVersion=Version 1.00  (4/24/95)\n"
+                                     "PV_ImageDisplayWidth=1288\n";
   Result r = Run("build " + kSamples + " --save wide.vx1");
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string vx1 = slurp(Path("wide.vx1"));
@@ -165,7 +165,7 @@ TEST_F(BatchTest, FailuresAreReported) {
       {"build list.txt --save l.vx1", 1, "badsig.bmp: "},
       {"build many.txt --save m.vx1", 1, "More image files than a slide group can hold: 1,024."},
       {"build " + dir + "/nowhere --save n.vx1", 1, "no slide group was built"},
-      {"open notagroup.vx1", 1, "Open: The file is not a proper SW data file."},
+      {"open notagroup.vx1", 1, "Open: The file is not a proper PM Vexa data file."},
       {"open missing.vx1", 1, "Open: Error opening PMVX data file."},
       {"build " + kSamples + " --save no/such/folder/x.vx1", 1,
        "Save: An invalid path and/or file name was specified."},

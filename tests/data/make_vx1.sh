@@ -13,14 +13,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
 cat > "$tmp/PMVX.INI" <<'INI'
-[SlideWardenProgram]
-SW_ProgramOptionsVersion=Version 1.00  (4/24/95)
-SW_ImageBoxWidth=16
-SW_ImageBoxHeight=16
-SW_ImageBoxWidthAdder=4
-SW_ImageBoxHeightAdder=4
-SW_ImageDisplayWidth=40
-SW_ImageLabelOption=0
+[PMVexaProgram]
+PV_ProgramOptionsVersion=Version 1.00  (4/24/95)
+PV_ImageBoxWidth=16
+PV_ImageBoxHeight=16
+PV_ImageBoxWidthAdder=4
+PV_ImageBoxHeightAdder=4
+PV_ImageDisplayWidth=40
+PV_ImageLabelOption=0
 INI
 ls "$here"/bmp/im_*.bmp | head -3 > "$tmp/list.txt"
 cd "$tmp"

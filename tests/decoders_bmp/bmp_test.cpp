@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/bitmaps.h"
 #include "decoders/bmp/bmp.h"
-#include "decoders/decode_host.h"
+#include "support/decode_host.h"
 #include "support/decode_harness.h"
 
 namespace {

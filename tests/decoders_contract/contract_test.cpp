@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/bitmaps.h"
+#include "core/file_list.h"
 #include "decoders/decoder.h"
 #include "platform/gpi/diagnostics.h"
 #include "support/decode_harness.h"

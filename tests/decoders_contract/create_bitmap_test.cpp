@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/bitmaps.h"
 #include "decoders/decoder.h"
 #include "platform/gpi/diagnostics.h"
 

@@ -1,4 +1,5 @@
 #include "strip_target.h"
+#include "core/bitmaps.h"
 
 StripTarget::StripTarget(ULONG cx, ULONG cy, USHORT cBitsPerPel, const std::vector<BYTE>& data, bool fStop)
     : stream_(data) {

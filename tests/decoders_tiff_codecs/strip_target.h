@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "decoders/decode_host.h"
+#include "support/decode_host.h"
 #include "decoders/tiff/tiff.h"
 
 // A bounded reader over bytes in memory.

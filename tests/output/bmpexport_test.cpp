@@ -177,7 +177,7 @@ TEST_F(ExportTest, StoppedExportLeavesTheOldFile) {
 }
 
 // A presentation space without the bitmap: the table query fails, and the
-// headers go to sw.dbg in the current folder.
+// headers go to pmvxexp.dbg in the current folder.
 TEST_F(ExportTest, FailedQueriesAreReportedAndDumped) {
   auto bm = MakeBitmap(dh.hab, 16, 9, 8, [](ULONG x, ULONG) { return x; });
   HDC hdc = DevOpenDC(dh.hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
@@ -187,7 +187,7 @@ TEST_F(ExportTest, FailedQueriesAreReportedAndDumped) {
   ASSERT_NE(getcwd(szOld, sizeof szOld), nullptr);
   ASSERT_EQ(chdir(sDir.c_str()), 0);
   USHORT us = Export(*bm, EXPORT_WIN_30, Path("t.bmp"), hpsEmpty);
-  std::ifstream f("sw.dbg");
+  std::ifstream f("pmvxexp.dbg");
   std::stringstream ss;
   ss << f.rdbuf();
   ASSERT_EQ(chdir(szOld), 0);
@@ -204,7 +204,7 @@ TEST_F(ExportTest, FailedQueriesAreReportedAndDumped) {
   EXPECT_NE(s.find("\npbmi2\n\npbmi2->cbFix     = 0x00000040\npbmi2->cx        = 0x00000010 = 16\n"
                    "pbmi2->cy        = 0x00000009 = 9\npbmi2->cPlanes   = 0x0001 = 1\n"),
             std::string::npos);
-  EXPECT_EQ(FolderNames(), std::vector<std::string>{"sw.dbg"});
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"pmvxexp.dbg"});
 
   TestBitmap none;
   EXPECT_EQ(Export(none, EXPORT_OS2_20, Path("none.bmp")), 9);

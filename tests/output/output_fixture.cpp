@@ -1,4 +1,6 @@
 #include "output_fixture.h"
+#include "core/bitmaps.h"
+#include "core/file_list.h"
 
 #include <dirent.h>
 #include <unistd.h>

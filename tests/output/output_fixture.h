@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
-#include "decoders/decode_host.h"
+#include "core/bitmaps.h"
+#include "core/state.h"
+#include "support/decode_host.h"
 
 // A memory bitmap with its device context and presentation space.
 struct TestBitmap {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/mainwindow.h"
-#include "app/menu_ids.h"
-#include "app/message_dialog.h"
+#include "core/file_list.h"
+#include "core/menu_ids.h"
+#include "core/message_dialog.h"
 #include "app/program.h"
 #include "output_fixture.h"
 #include "pmvx/automation.h"
@@ -113,7 +114,7 @@ TEST_F(ProgramOutputTest, SaveAsExportAndOpenFromTheMenu) {
   ASSERT_EQ(DecodeBMP(Path("g.bmp"), &got), 0);
   EXPECT_EQ(got, pels) << "the export holds the slide group";
 
-  Choose(MI_OPEN_OPT, Path("g.vx1"), IDD_LOADING_NOTICE);
+  Choose(MI_OPEN_OPT, Path("g.vx1"), IDD_NOTICE_LOADING);
   EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u);
   EXPECT_EQ(BitmapRGB(dsplopts.hpsSave, dsplopts.hbmSave), pels);
   EXPECT_EQ(Names(), names);

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "core/bitmaps.h"
+#include "core/file_list.h"
 #include "output/bmpexport.h"
 #include "output/slidefile.h"
 #include "output_fixture.h"

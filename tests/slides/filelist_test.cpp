@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_list.h"
 #include "slides/filelist.h"
 
 namespace fs = std::filesystem;

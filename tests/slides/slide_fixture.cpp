@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "app/options.h"
-#include "decoders/decode_host.h"
+#include "core/bitmaps.h"
+#include "support/decode_host.h"
 #include "pmvx/automation.h"
 #include "resources/resources.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/workthread.h"
+#include "core/file_list.h"
 #include "platform/gpi/diagnostics.h"
 #include "pmvx/automation.h"
 #include "pmvx/dos.h"

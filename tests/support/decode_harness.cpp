@@ -1,6 +1,6 @@
 #include "support/decode_harness.h"
 
-#include "decoders/decode_host.h"
+#include "support/decode_host.h"
 
 #include <cstdio>
 #include <cstdlib>

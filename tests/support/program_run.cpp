@@ -1,6 +1,6 @@
 #include "support/program_run.h"
 
-#include "app/message_dialog.h"
+#include "core/message_dialog.h"
 #include "app/program.h"
 #include "pmvx/automation.h"
 

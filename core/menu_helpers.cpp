@@ -1,4 +1,4 @@
-#include "app/menu_helpers.h"
+#include "core/menu_helpers.h"
 
 namespace {
 

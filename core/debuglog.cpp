@@ -1,13 +1,14 @@
 // Each entry opens the log for appending and closes it again, so that the
 // file holds everything up to a crash.  The header goes before the first
 // entry of a run; entries of many runs accumulate.
-#include "app/debuglog.h"
+#include "core/debuglog.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
-#include "app/message_dialog.h"
+#include "core/message_dialog.h"
+#include "decoders/report.h"
 
 namespace {
 
@@ -71,3 +72,5 @@ BOOL LogPMError(HWND hwnd, PCSZ pszText, BOOL fShow) {
 void SetDebugLogClock(PFNLOGCLOCK pfn) { g_pfnClock.store(pfn); }
 
 void ResetDebugLogHeader(void) { g_fHeaderPending.store(true); }
+
+void ConnectDecodersToDebugLog(void) { SetDecoderErrorReport(LogPMError); }

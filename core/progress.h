@@ -1,11 +1,9 @@
 // The small windows around the main window's work: the progress window of a
 // build, with its Stop button, and the modeless notices shown while a slide
-// group file is read, a file is written and a print job is spooled.  Also
-// the centring that every dialog of the program does.
+// group file is read, a file is written and a print job is spooled.
 #pragma once
 
 #include "pmvx/win.h"
-#include "slides/slidegroup.h"
 
 #define IDT_PROGRESS_COUNT 10
 #define IDT_PROGRESS_FILE 20
@@ -17,11 +15,17 @@
 #define IDT_NOTICE_FIRST 10
 #define IDT_NOTICE_SECOND 20
 
-// The create records PROGRESSCREATE and NOTICECREATE are the slide group's
-// (slides/slidegroup.h), which loads the progress and loading windows.
+#define IDD_PROGRESS 3000
 
-// Moves a window to the middle of the screen when it fits there.
-VOID CenterWindow(HWND hwnd);
+// The create records of the progress window and of a notice.
+typedef struct _PROGRESSCREATE {
+  USHORT cb;
+  USHORT cFiles;  // the total count
+} PROGRESSCREATE, *PPROGRESSCREATE;
+typedef struct _NOTICECREATE {
+  USHORT cb;
+  PSZ pszText;  // the second line
+} NOTICECREATE, *PNOTICECREATE;
 
 // Dialog 3000: counts UM_PROGRESS steps; Stop posts UM_STOP_REQUEST to the
 // owner; Close from the system menu only hides it.

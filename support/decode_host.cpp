@@ -1,9 +1,12 @@
 // See decode_host.h.
-#include "decoders/decode_host.h"
+#include "support/decode_host.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/bitmaps.h"
+#include "core/debuglog.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ const char szDecodeHostClass[] = "PMVXDecodeHost";
 
 BOOL OpenDecodeHost(PDECODEHOST pdh) {
   *pdh = DECODEHOST{};
+  ConnectDecodersToDebugLog();
   pdh->hab = WinInitialize(0);
   if (!pdh->hab) return FALSE;
   pdh->hmq = WinCreateMsgQueue(pdh->hab, 0);

@@ -13,6 +13,11 @@
 // FALSE when there was no pending error information.
 BOOL LogPMError(HWND hwnd, PCSZ pszText, BOOL fShow);
 
+// Makes LogPMError the decoders' error report (decoders/report.h).  The
+// program's start-up and every work thread call it; calling it again does no
+// harm.
+void ConnectDecodersToDebugLog(void);
+
 // For tests: the clock the header's date and time come from (NULL: the
 // system's), and forgetting that the header was written, as a new run would.
 typedef APIRET (*PFNLOGCLOCK)(PDATETIME pdt);

@@ -1,12 +1,13 @@
 // The progress window and the notice windows.  The progress window keeps its
 // own count of the files begun; the main window destroys it when the build
 // ends, and a Close from its system menu only hides it.
-#include "app/progress.h"
+#include "core/progress.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/messages.h"
+#include "core/center_window.h"
+#include "core/messages.h"
 
 namespace {
 
@@ -66,14 +67,6 @@ MRESULT notice_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
-
-VOID CenterWindow(HWND hwnd) {
-  SWP swp;
-  if (!WinQueryWindowPos(hwnd, &swp)) return;
-  LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
-  LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
-  if (x >= 0 && y >= 0) WinSetWindowPos(hwnd, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
-}
 
 MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ProgressState* pst = static_cast<ProgressState*>(WinQueryWindowPtr(hwnd, QWL_USER));

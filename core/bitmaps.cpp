@@ -1,17 +1,11 @@
-// The pieces of the decoder contract that the rest of the program shares: the
-// stop poll, the making and releasing of a memory bitmap with its device
-// context and presentation space, copies of palettes, and the request's file
-// name list.
+// The program's memory bitmaps: making and releasing one with its device
+// context and presentation space, and copies of palettes.
+#include "core/bitmaps.h"
+
 #include <cstdlib>
 #include <vector>
 
-#include "app/debuglog.h"
-#include "decoders/decoder.h"
-
-BOOL StopRequested(HAB hab, HWND hwndObject) {
-  QMSG qmsg;
-  return WinPeekMsg(hab, &qmsg, hwndObject, WM_USER, 0, PM_NOREMOVE) ? TRUE : FALSE;
-}
+#include "core/debuglog.h"
 
 BOOL CreateBitmap(HAB hab, PHDC phdc, PHPS phps, PHBITMAP phbm, ULONG cx, ULONG cy, PUSHORT pcBitCount,
                   HWND hwndError) {
@@ -142,23 +136,5 @@ BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm) {
     DevCloseDC(*phdc);
     *phdc = NULLHANDLE;
   }
-  return TRUE;
-}
-
-BOOL AllocFileList(char*** pppszFiles) {
-  *pppszFiles = static_cast<char**>(std::calloc(FILELIST_SLOTS, sizeof(char*)));
-  return *pppszFiles != nullptr;
-}
-
-BOOL FreeFileList(char*** pppszFiles) {
-  char** ppsz = *pppszFiles;
-  if (ppsz) {
-    for (ULONG i = 0; i < FILELIST_SLOTS; ++i) {
-      std::free(ppsz[i]);
-      ppsz[i] = nullptr;
-    }
-    std::free(ppsz);
-  }
-  *pppszFiles = nullptr;
   return TRUE;
 }

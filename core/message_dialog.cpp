@@ -1,6 +1,6 @@
 // The message dialog: one caption line, a message of two lines, one or two
 // buttons and an optional countdown that ends the dialog as button 1.
-#include "app/message_dialog.h"
+#include "core/message_dialog.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,25 @@
+// The program's memory bitmaps: the slide group's, the file reader's and the
+// export's.  Each lives in a memory device context with a presentation space
+// associated to it; failures of the graphics calls go to the debug log with
+// its dialog owned by hwndError.
+#pragma once
+
+#include "pmvx/gpi.h"
+#include "pmvx/win.h"
+
+// Opens the device context and creates the presentation space where they are
+// 0, then creates a cx by cy bitmap of *pcBitCount bits (0: the device's, and
+// *pcBitCount is set to it) and sets it in the presentation space.  FALSE when
+// the device context or presentation space cannot be had; a bitmap that
+// cannot be made or set is logged and leaves *phbm as it ended.
+BOOL CreateBitmap(HAB hab, PHDC phdc, PHPS phps, PHBITMAP phbm, ULONG cx, ULONG cy, PUSHORT pcBitCount,
+                  HWND hwndError);
+// A palette holding the colours of the display's own colour table, or 0 in
+// *phpal when the display has more than 256 colours.
+BOOL CreateDupSystemPalette(HAB hab, HWND hwndError, PHPAL phpal);
+// A new palette with the entries of hpal (0 when it has none).
+BOOL CreateDupPalette(HAB hab, PHPAL phpalNew, HPS hps, HPAL hpal);
+// Releases the bitmap (taken out of the presentation space first), the
+// presentation space and the device context, each that is not 0, and sets
+// them to 0.
+BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm);
