@@ -4,12 +4,15 @@
 // the path of every slide's file, one per line.  The header field
 // ulIdentifier carries the tag 0xBD in its top byte and the trailer's offset
 // in its low 24 bits; that is how the reader knows its own files, while any
-// program that reads OS/2 2.0 bitmaps sees a picture.
+// program that reads OS/2 2.0 bitmaps sees a picture.  A trailer at 16 MB or
+// beyond does not fit those bits: its offset is written as all ones, and the
+// reader finds the trailer where the header places the end of the pixel data
+// (offBits plus the rows, or plus cbImage when compressed), checked by the
+// trailer's length and signature.  Smaller files are as they always were.
 //
 // The writer goes through output/outfile.h, so a failed or stopped save
-// leaves an existing file as it was.  A bitmap whose pixel data would end
-// past what 24 bits can address is refused (status 11) before the file is
-// put in place: its trailer could not be found again.  So is a list with a
+// leaves an existing file as it was.  Pixel data past what the header's
+// 32-bit fields can address is refused (status 11).  So is a list with a
 // name that holds a line feed (status 12), which would read back as two
 // names and move every later name onto the wrong slide.  The reader uses the
 // BMP decoder's colour-table reader, header normaliser and row loaders.
@@ -52,6 +55,9 @@ namespace {
 #define GROUP_TAG 0xBD000000u
 #define GROUP_TAG_MASK 0xFF000000u
 #define GROUP_OFFSET_MASK 0x00FFFFFFu
+// The offset of a trailer that lies at or past GROUP_OFFSET_MASK.
+#define GROUP_OFFSET_PAST_24_BITS GROUP_OFFSET_MASK
+#define GROUP_MAX_FILE_BYTES 0xFFFFFFFFu
 #define GROUP_TRAILER_BYTES 32
 #define GROUP_TRAILER_SIGNATURE 0xBDBD
 #define GROUP_TRAILER_VERSION 1
@@ -110,7 +116,7 @@ USHORT write_bitmap(HAB hab, HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopt
     BYTE ab[BMP_MAX_COLORS * 4];
     PutColorTable(ab, rw.pbmi->argbColor, cEntries, FALSE);
     WriteOutFile(pof, ab, cEntries * 4);
-    switch (WriteBitmapRows(&rw, pof, GROUP_OFFSET_MASK - offBits, pcbPixels)) {
+    switch (WriteBitmapRows(&rw, pof, GROUP_MAX_FILE_BYTES - offBits, pcbPixels)) {
       case ROWS_QUERY_FAILED:
         LogPMError(hwndFrame, "StoreCustomBMPFile: GpiQueryBitmapBits - bitmap bits", FALSE);
         us = BMPW_BITS_QUERY_FAILED;
@@ -137,6 +143,7 @@ struct group_load {
   ULONG cclr;
   int iRowForm;
   ULONG offTrailer;
+  BOOL fTrailerChecked;  // the offset was worked out: the trailer must prove itself
   HDC hdc;
   HPS hps;
   HBITMAP hbm;
@@ -196,6 +203,14 @@ USHORT read_group_header(group_load* pgl) {
   SeekStream(&pgl->ds, pgl->bfh.offBits < pgl->ds.cbFile ? pgl->bfh.offBits : pgl->ds.cbFile);
   if ((pgl->bfh.bmp2.ulIdentifier & GROUP_TAG_MASK) != GROUP_TAG) return LOAD_NO_SIGNATURE;
   pgl->offTrailer = pgl->bfh.bmp2.ulIdentifier & GROUP_OFFSET_MASK;
+  pgl->fTrailerChecked = FALSE;
+  if (pgl->offTrailer == GROUP_OFFSET_PAST_24_BITS) {
+    uint64_t cbPixels =
+        pgl->iRowForm == BMP_ROWS_PLAIN ? QueryRowBytes(&pgl->bfh.bmp2) * pgl->bfh.bmp2.cy : pgl->bfh.bmp2.cbImage;
+    uint64_t off = uint64_t(pgl->bfh.offBits) + cbPixels;
+    pgl->offTrailer = off > GROUP_MAX_FILE_BYTES ? GROUP_MAX_FILE_BYTES : ULONG(off);
+    pgl->fTrailerChecked = TRUE;
+  }
   NormalizeBitmapHeader(&pgl->bfh);
   return 0;
 }
@@ -370,12 +385,13 @@ USHORT read_names(PDECSTREAM pds, ULONG cSlides, char** ppszFiles, ULONG* pcName
 
 // The trailer and the names.  The counts follow the names actually read, so
 // that no slide can name a list entry that does not exist.
-USHORT read_trailer(PDECSTREAM pds, ULONG offTrailer, PDSPLOPTS pdsplopts, char** ppszFiles) {
+USHORT read_trailer(PDECSTREAM pds, ULONG offTrailer, BOOL fCheck, PDSPLOPTS pdsplopts, char** ppszFiles) {
   BYTE ab[GROUP_TRAILER_BYTES];
   GROUPHDR hdr = {GROUP_HEADER_BYTES, pdsplopts->cx, pdsplopts->cy, 0, 0, 0};
   USHORT us = LOAD_NOT_GROUP_FILE;
   ULONG cNames = 0;
-  if (SeekStream(pds, offTrailer) && ReadStream(pds, ab, sizeof ab)) {
+  if (SeekStream(pds, offTrailer) && ReadStream(pds, ab, sizeof ab) &&
+      (!fCheck || (GetU32LE(ab) == GROUP_TRAILER_BYTES && GetU16LE(ab + 4) == GROUP_TRAILER_SIGNATURE))) {
     hdr.cbHeader = GetU32LE(ab + 8);
     hdr.cx = GetU32LE(ab + 12);
     hdr.cy = GetU32LE(ab + 16);
@@ -396,7 +412,7 @@ USHORT load_group(HAB hab, HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts,
   if (us == 0) us = load_temp_bitmap(hab, hwndObject, pgl, pdsplopts->fPaletteMgrAvail);
   if (us == 0) us = replace_group_bitmap(hab, hwndFrame, pdsplopts, pgl);
   release_temp_bitmap(pgl);
-  if (us == 0) us = read_trailer(&pgl->ds, pgl->offTrailer, pdsplopts, ppszFiles);
+  if (us == 0) us = read_trailer(&pgl->ds, pgl->offTrailer, pgl->fTrailerChecked, pdsplopts, ppszFiles);
   return us;
 }
 
@@ -415,7 +431,7 @@ USHORT StoreCustomBMPFile(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, 
   ULONG offBits = BITMAPFILEHEADER2_SIZE + QueryColorTableBytes(&bmp, 4);
   BOOL fCompressed = SetQueryCompression(&bmp, TRUE);
   uint64_t cbUncompressed = offBits + QueryRowBytes(&bmp) * bmp.cy;
-  if (!fCompressed && cbUncompressed > GROUP_OFFSET_MASK) return STORE_TOO_LARGE;
+  if (!fCompressed && cbUncompressed > GROUP_MAX_FILE_BYTES - GROUP_TRAILER_BYTES) return STORE_TOO_LARGE;
   uint64_t cbNames;
   if (!measure_names(ppszFiles, &cbNames)) return STORE_NAME_WITH_LINE_BREAK;
 
@@ -433,7 +449,7 @@ USHORT StoreCustomBMPFile(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, 
   }
   if (fCompressed) bmp.cbImage = ULONG(cbPixels);
   ULONG offTrailer = offBits + ULONG(cbPixels);
-  bmp.ulIdentifier = GROUP_TAG | offTrailer;
+  bmp.ulIdentifier = GROUP_TAG | (offTrailer < GROUP_OFFSET_PAST_24_BITS ? offTrailer : GROUP_OFFSET_PAST_24_BITS);
   put_file_header(abHeader, &bmp, offBits);
   SeekOutFile(&of, 0);
   WriteOutFile(&of, abHeader, sizeof abHeader);

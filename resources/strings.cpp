@@ -234,7 +234,7 @@ const STRINGRESOURCE aStringTable[] = {
     {9808, "Internal error - unable to query bitmap bits."},
     {9809, "Internal error - unable to query bitmap parameters."},
     {9810, "User requested processing stop."},
-    {9811, "The slide group is too large to be saved: its bitmap data would end beyond 16,777,216 bytes."},
+    {9811, "The slide group is too large to be saved: its file would pass 4 GB."},
     {9812, "A file name of the slide group contains a line break and cannot be saved."},
     // Caption of slide group load messages.
     {9850, "Open"},

@@ -183,18 +183,29 @@ TEST_F(BatchTest, FailuresAreReported) {
   EXPECT_TRUE(fs::exists(Path("l.vx1")));
 }
 
-// 200 slides of 24 bits are more than a slide group file can address: the
-// save is refused with its message, and the export is written all the same.
-TEST_F(BatchTest, TooLargeForTheSlideGroupFile) {
+// 400 slides of 24 bits put the trailer past what the header's 24-bit
+// offset holds: the offset is written as all ones and the reader finds the
+// trailer after the pixel data.  The file reopens with every name and exports
+// the same bitmap as the built group.
+TEST_F(BatchTest, GroupsPast16MBSaveAndReopen) {
   {
     std::ofstream f(Path("big.txt"));
-    for (int i = 0; i < 200; ++i) f << kSamples << "/rose.bmp\n";
+    for (int i = 0; i < 400; ++i) f << kSamples << "/rose.bmp\n";
   }
-  Result r = Run("build big.txt --save big.vx1 --export big.bmp");
+  Result r = Run("build big.txt --save big.vx1 --export built.bmp --format win3");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string sFile = slurp(Path("big.vx1"));
+  ASSERT_GT(sFile.size(), 16u << 20);
+  EXPECT_EQ(u32_at(sFile, 74), 0xBDFFFFFFu);
+  r = Run("open big.vx1 --list --export opened.bmp --format win3");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 400);
+  EXPECT_TRUE(slurp(Path("built.bmp")) == slurp(Path("opened.bmp")));
+  // A trailer that is not where the header puts it is no slide group file.
+  sFile[sFile.size() - 400 * (kSamples.size() + 10) - 32] ^= 0xFF;
+  std::ofstream(Path("bad.vx1"), std::ios::binary) << sFile;
+  r = Run("open bad.vx1 --list");
   EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("Save: The slide group is too large to be saved"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(Path("big.vx1")));
-  EXPECT_GT(fs::file_size(Path("big.bmp")), 16u << 20);
 }
 
 // A save onto an existing file replaces it (the file dialog's question is

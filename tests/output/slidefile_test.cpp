@@ -131,6 +131,37 @@ TEST_F(SlideFileTest, IdentifierCarriesTheTrailerOffset) {
   EXPECT_EQ(U32At(b, 123456 + 4) & 0xFFFF, 0xBDBDu);
 }
 
+// A trailer at 16 MB or beyond: the offset is written as all ones and the
+// reader finds the trailer after the pixel data, uncompressed (offBits plus
+// the rows) and compressed (offBits plus cbImage).
+TEST_F(SlideFileTest, TrailersPast24BitsAreFoundAfterThePixels) {
+  struct Case {
+    ULONG cx, cy;
+    USHORT cBitCount;
+  } const aCases[] = {{2048, 2800, 24}, {4096, 4200, 8}};
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(testing::Message() << c.cBitCount << " bits");
+    auto bm = MakeBitmap(dh.hab, c.cx, c.cy, c.cBitCount,
+                         [](ULONG x, ULONG y) { return ULONG((x * 7 + y * 13 + x * y) & 255); });
+    std::string file = Path("big.vx1");
+    auto st = GroupState(*bm, file, 3);
+    ASSERT_EQ(Store(st.get(), lists.back()), 0);
+    std::vector<BYTE> b = ReadFileBytes(file);
+    ASSERT_GT(b.size(), 16u << 20);
+    EXPECT_EQ(U32At(b, 74), 0xBDFFFFFFu);
+    auto ld = LoadState(file, c.cBitCount);
+    char** ppszLoaded = nullptr;
+    AllocFileList(&ppszLoaded);
+    ASSERT_EQ(Load(ld.get(), ppszLoaded), 0);
+    EXPECT_EQ(ld->cx, c.cx);
+    EXPECT_EQ(ld->cy, c.cy);
+    EXPECT_EQ(ld->cSlides, 3);
+    EXPECT_STREQ(ppszLoaded[2], lists.back()[2]);
+    FreeFileList(&ppszLoaded);
+    ReleaseState(ld.get());
+  }
+}
+
 TEST_F(SlideFileTest, TwoColourGroupKeepsItsColours) {
   std::vector<RGB2> bw = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   auto bm = MakeBitmap(dh.hab, 37, 21, 1, [](ULONG x, ULONG y) { return ULONG((x + 2 * y) % 5 == 0); }, &bw);
@@ -287,18 +318,6 @@ TEST_F(SlideFileTest, ReplacesAnExistingFileKeepingItsPermissions) {
 
 // Saves refused before anything is written.
 TEST_F(SlideFileTest, RefusedSavesWriteNothing) {
-  // 24 bits, 2,048 x 2,800: 17,203,278 bytes of header and rows, past what
-  // the 24-bit trailer offset can reach.
-  TestBitmap big;
-  USHORT c24 = 24;
-  CreateBitmap(dh.hab, &big.hdc, &big.hps, &big.hbm, 2048, 2800, &c24, NULLHANDLE);
-  ASSERT_NE(big.hbm, NULLHANDLE);
-  big.cx = 2048;
-  big.cy = 2800;
-  big.cBitCount = 24;
-  auto st = GroupState(big, Path("big.vx1"), 1);
-  EXPECT_EQ(Store(st.get(), lists.back()), 11);
-
   auto bm = Mixed(10, 10, 8);
   auto stName = GroupState(*bm, Path("names.vx1"), 3);
   free(lists.back()[1]);
