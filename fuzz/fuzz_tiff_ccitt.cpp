@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   ULONG cx = 1 + ((data[0] | data[1] << 8) & 0xFFF);
   std::vector<BYTE> bytes(data + 2, data + size);
-  DECSTREAM ds = {fmemopen(bytes.data(), bytes.size(), "rb"), nullptr, (ULONG)bytes.size()};
-  if (!ds.pf) return 0;
+  DECSTREAM ds;
+  OpenMemoryStream(&ds, bytes.data(), (ULONG)bytes.size());
   ULONG cbRow = (cx + 7) / 8;
   std::vector<BYTE> row(cbRow + 16, 0xA5);
   CCITTBITS cb;
@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (ULONG i = cbRow; i < row.size(); ++i)
     if (row[i] != 0xA5) __builtin_trap();
-  std::fclose(ds.pf);
+  CloseStream(&ds);
   return 0;
 }

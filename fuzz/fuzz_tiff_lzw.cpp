@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   USHORT usPredictor = (data[0] & 0x8) ? TIFF_PREDICTOR_HORIZONTAL : TIFF_PREDICTOR_NONE;
   ULONG cx = 1 + data[1] % 64, cy = 1 + data[2] % 64;
   std::vector<BYTE> bytes(data + 3, data + size);
-  DECSTREAM ds = {fmemopen(bytes.data(), bytes.size(), "rb"), nullptr, (ULONG)bytes.size()};
-  if (!ds.pf) return 0;
+  DECSTREAM ds;
+  OpenMemoryStream(&ds, bytes.data(), (ULONG)bytes.size());
 
   USHORT cBitCount = cBitsPerPel == 1 ? 1 : (USHORT)((cBitsPerPel + 3) / 4 * 4);
   HDC hdc = DevOpenDC(pdh->hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
@@ -65,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   free(pbmi);
   DestroyBitmap(&hdc, &hps, &hbm);
-  std::fclose(ds.pf);
+  CloseStream(&ds);
   return 0;
 }

@@ -11,14 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   ULONG cbRow = 1 + ((data[0] | data[1] << 8) & 0x3FF);
   std::vector<BYTE> bytes(data + 2, data + size);
-  DECSTREAM ds = {fmemopen(bytes.data(), bytes.size(), "rb"), nullptr, (ULONG)bytes.size()};
-  if (!ds.pf) return 0;
+  DECSTREAM ds;
+  OpenMemoryStream(&ds, bytes.data(), (ULONG)bytes.size());
   // Guard bytes after the row catch a write past it.
   std::vector<BYTE> row(cbRow + 16, 0xA5);
   while (RemainingStream(&ds) > 0 && DecodePackBitsRow(&ds, row.data(), cbRow) == TIFF_OK) {
   }
   for (ULONG i = cbRow; i < row.size(); ++i)
     if (row[i] != 0xA5) __builtin_trap();
-  std::fclose(ds.pf);
+  CloseStream(&ds);
   return 0;
 }

@@ -3,15 +3,17 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "decoders/decoder.h"
 #include "pmvx/dos.h"
 
 BOOL OpenStream(PDECSTREAM pds, PCSZ pszFileName) {
-  pds->pf = nullptr;
-  pds->pbBuffer = nullptr;
-  pds->cbFile = 0;
+  *pds = DECSTREAM{};
   // Only a regular file is read, and opening never waits (a FIFO).
   FILE* pf = PmvxOpenInputFile(pszFileName);
   if (!pf) return FALSE;
@@ -20,30 +22,37 @@ BOOL OpenStream(PDECSTREAM pds, PCSZ pszFileName) {
     fclose(pf);
     return FALSE;
   }
+  // Without a buffer every read goes to the file.
   pds->pbBuffer = (char*)malloc(DECODER_STREAM_BUFFER);
-  if (pds->pbBuffer) setvbuf(pf, pds->pbBuffer, _IOFBF, DECODER_STREAM_BUFFER);
   pds->pf = pf;
   // Files past 4 GiB are read as if they ended there; no format here reaches it.
   pds->cbFile = st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : (ULONG)st.st_size;
   return TRUE;
 }
 
+void OpenMemoryStream(PDECSTREAM pds, const void* pv, ULONG cb) {
+  *pds = DECSTREAM{};
+  pds->pbMemory = static_cast<const BYTE*>(pv);
+  pds->cbFile = pv ? cb : 0;
+}
+
 void CloseStream(PDECSTREAM pds) {
   if (pds->pf) fclose(pds->pf);
   free(pds->pbBuffer);
-  pds->pf = nullptr;
-  pds->pbBuffer = nullptr;
-  pds->cbFile = 0;
+  *pds = DECSTREAM{};
 }
 
-ULONG TellStream(PDECSTREAM pds) {
-  long l = ftell(pds->pf);
-  return l < 0 ? pds->cbFile : (ULONG)l;
-}
+ULONG TellStream(PDECSTREAM pds) { return pds->ulBufPos + pds->iBuf; }
 
 BOOL SeekStream(PDECSTREAM pds, ULONG ulOffset) {
   if (ulOffset > pds->cbFile) return FALSE;
-  return fseek(pds->pf, (long)ulOffset, SEEK_SET) == 0;
+  if (ulOffset >= pds->ulBufPos && ulOffset - pds->ulBufPos <= pds->cbBuf) {
+    pds->iBuf = ulOffset - pds->ulBufPos;
+  } else {
+    pds->ulBufPos = ulOffset;
+    pds->cbBuf = pds->iBuf = 0;
+  }
+  return TRUE;
 }
 
 ULONG RemainingStream(PDECSTREAM pds) {
@@ -51,9 +60,57 @@ ULONG RemainingStream(PDECSTREAM pds) {
   return ulPos >= pds->cbFile ? 0 : pds->cbFile - ulPos;
 }
 
+namespace {
+
+// Reads from the file at an offset, whole or up to its end.
+ULONG read_at(PDECSTREAM pds, ULONG ulOffset, void* pv, ULONG cb) {
+  if (pds->pbMemory) {
+    ULONG n = ulOffset >= pds->cbFile ? 0 : (cb < pds->cbFile - ulOffset ? cb : pds->cbFile - ulOffset);
+    if (n) memcpy(pv, pds->pbMemory + ulOffset, n);
+    return n;
+  }
+  if (!pds->pf) return 0;
+  ULONG cbDone = 0;
+  int fd = fileno(pds->pf);
+  while (cbDone < cb) {
+    ssize_t n = pread(fd, static_cast<char*>(pv) + cbDone, cb - cbDone, off_t(ulOffset) + cbDone);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    cbDone += ULONG(n);
+  }
+  return cbDone;
+}
+
+}  // namespace
+
 ULONG ReadStreamAvail(PDECSTREAM pds, void* pv, ULONG cb) {
-  if (cb == 0) return 0;
-  return (ULONG)fread(pv, 1, cb, pds->pf);
+  char* pch = static_cast<char*>(pv);
+  ULONG cbDone = 0;
+  while (cbDone < cb) {
+    ULONG cbHeld = pds->cbBuf - pds->iBuf;
+    if (cbHeld) {
+      ULONG n = cb - cbDone < cbHeld ? cb - cbDone : cbHeld;
+      memcpy(pch + cbDone, pds->pbBuffer + pds->iBuf, n);
+      pds->iBuf += n;
+      cbDone += n;
+      continue;
+    }
+    ULONG ulPos = TellStream(pds);
+    // Large reads, and every read without a buffer, go straight to the
+    // destination.
+    if (!pds->pbBuffer || cb - cbDone >= DECODER_STREAM_BUFFER) {
+      ULONG n = read_at(pds, ulPos, pch + cbDone, cb - cbDone);
+      pds->ulBufPos = ulPos + n;
+      pds->cbBuf = pds->iBuf = 0;
+      return cbDone + n;
+    }
+    ULONG n = read_at(pds, ulPos, pds->pbBuffer, DECODER_STREAM_BUFFER);
+    pds->ulBufPos = ulPos;
+    pds->cbBuf = n;
+    pds->iBuf = 0;
+    if (n == 0) break;
+  }
+  return cbDone;
 }
 
 BOOL ReadStream(PDECSTREAM pds, void* pv, ULONG cb) {

@@ -1,6 +1,7 @@
-// The bounded reader every decoder reads its file through: a stdio stream with
-// the decoders' 16,384-byte buffer that knows the file's length, so that no
-// header field can send a read past the end unnoticed.  Every read either
+// The bounded reader every decoder reads its file through: a file with the
+// decoders' 16,384-byte buffer that knows the file's length, so that no
+// header field can send a read past the end unnoticed.  The position is kept
+// here: reads and seeks inside the buffer cost no system call.  Every read either
 // delivers all the bytes asked for and returns TRUE, or returns FALSE and
 // leaves the destination as it was for the bytes it could not read.  Where a
 // format's own rules say what bytes past the end read as (PCX), the decoder
@@ -12,14 +13,21 @@
 #include "pmvx/types.h"
 
 typedef struct _DECSTREAM {
-  FILE* pf;
-  char* pbBuffer;  // stdio buffer, DECODER_STREAM_BUFFER bytes
+  FILE* pf;        // the open file, NULL when none
+  char* pbBuffer;  // DECODER_STREAM_BUFFER bytes, NULL when none could be had
   ULONG cbFile;    // the file's length in bytes
+  ULONG ulBufPos;  // the file offset of pbBuffer[0]
+  ULONG cbBuf;     // bytes of the file in the buffer
+  ULONG iBuf;      // the next byte's index in the buffer
+  const BYTE* pbMemory;  // a stream over bytes in memory reads these instead
 } DECSTREAM, *PDECSTREAM;
 
 // Opens the file for binary reading with the decoders' buffer; FALSE when it
 // cannot be opened (or is not a regular file) and then nothing is held.
 BOOL OpenStream(PDECSTREAM pds, PCSZ pszFileName);
+// A stream over cb bytes in memory (the caller keeps them while it is used),
+// for codecs tested or fuzzed alone.
+void OpenMemoryStream(PDECSTREAM pds, const void* pv, ULONG cb);
 // Closes the file and frees the buffer; safe on a stream that failed to open.
 void CloseStream(PDECSTREAM pds);
 

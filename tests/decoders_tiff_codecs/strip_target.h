@@ -15,13 +15,9 @@
 class MemoryStream {
  public:
   explicit MemoryStream(const std::vector<BYTE>& bytes) : bytes_(bytes) {
-    ds_.pbBuffer = nullptr;
-    ds_.cbFile = (ULONG)bytes_.size();
-    ds_.pf = bytes_.empty() ? std::tmpfile() : fmemopen(bytes_.data(), bytes_.size(), "rb");
+    OpenMemoryStream(&ds_, bytes_.data(), (ULONG)bytes_.size());
   }
-  ~MemoryStream() {
-    if (ds_.pf) std::fclose(ds_.pf);
-  }
+  ~MemoryStream() { CloseStream(&ds_); }
   MemoryStream(const MemoryStream&) = delete;
   MemoryStream& operator=(const MemoryStream&) = delete;
   PDECSTREAM get() { return &ds_; }
