@@ -11,19 +11,13 @@
 #include "core/message_dialog.h"
 #include "core/progress.h"
 #include "core/center_window.h"
+#include "core/string_ids.h"
 #include "pmvx/dos.h"
 #include "slides/filelist.h"
 
 namespace {
 
-#define IDS_OVERWRITE_CAPTION 9094
-#define IDS_OVERWRITE_TEXT 9095
-#define IDS_GROUP_PATTERN 9135
-#define IDS_GROUP_SAVE_PATTERN 9136
-#define IDS_EXPORT_PATTERN 9137
 #define CCH_EXTENSION_FIELD 129
-#define IDS_ADDFILES_NAME_LABEL 9120
-#define IDS_ADDFILES_TYPE_LABEL 9121
 
 struct FileDlgRow {
   ULONG idUse;
@@ -35,9 +29,9 @@ struct FileDlgRow {
 };
 
 const FileDlgRow aFileDlgRows[] = {
-    {FILEDLG_OPEN, FALSE, 9108, 9123, IDS_GROUP_PATTERN, OpenFileDlgProc},
-    {FILEDLG_SAVEAS, TRUE, 9109, 9124, IDS_GROUP_SAVE_PATTERN, SaveAsFileDlgProc},
-    {FILEDLG_EXPORT, TRUE, 9110, 9125, IDS_EXPORT_PATTERN, ExportFileDlgProc},
+    {FILEDLG_OPEN, FALSE, IDS_OPEN_TITLE, IDS_OPEN_BUTTON, IDS_GROUP_PATTERN, OpenFileDlgProc},
+    {FILEDLG_SAVEAS, TRUE, IDS_SAVE_TITLE, IDS_SAVE_BUTTON, IDS_GROUP_SAVE_PATTERN, SaveAsFileDlgProc},
+    {FILEDLG_EXPORT, TRUE, IDS_EXPORT_TITLE, IDS_EXPORT_BUTTON, IDS_EXPORT_PATTERN, ExportFileDlgProc},
 };
 
 // Common handling; pszPattern is the type the list keeps (NULL: the

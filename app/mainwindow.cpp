@@ -16,6 +16,7 @@
 #include "core/message_dialog.h"
 #include "app/options.h"
 #include "app/workthread.h"
+#include "core/string_ids.h"
 #include "decoders/decoder.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
@@ -23,13 +24,6 @@
 
 namespace {
 
-#define IDS_INIT_ERROR 9042
-#define IDS_THREAD_NO_MEMORY 9040
-#define IDS_THREAD_SYSTEM_ERROR 9041
-#define IDS_HELP_CAPTION 9101
-#define IDS_HELP_ERROR 9102
-#define IDS_NO_HELP 9104
-#define IDS_GROUP_PATTERN 9135
 #define KEYS_HELP_PANEL 20
 #define EMPTY_GROUP_SIZE 100
 #define LABEL_FONT_ID 1

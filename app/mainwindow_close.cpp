@@ -9,13 +9,12 @@
 #include "core/menu_ids.h"
 #include "core/message_dialog.h"
 #include "app/options.h"
+#include "core/string_ids.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
 
 namespace {
 
-#define IDS_CLOSE_CAPTION 9009
-#define IDS_CLOSE_UNSAVED 9008
 
 VOID destroy_window(HWND* phwnd) {
   if (*phwnd) WinDestroyWindow(*phwnd);

@@ -13,17 +13,13 @@
 #include "core/message_dialog.h"
 #include "app/options.h"
 #include "core/progress.h"
+#include "core/string_ids.h"
 #include "output/bmpexport.h"
 #include "slides/filelist.h"
 #include "slides/slidegroup.h"
 
 namespace {
 
-#define IDS_OPEN_CAPTION 9105
-#define IDS_LIST_MSG_BASE 9350
-#define IDS_SAVEOPTIONS_CAPTION 9035
-#define IDS_SAVEOPTIONS_TEXT 9036
-#define IDS_GROUP_PATTERN 9135
 #define LIST_NO_NAMES 2
 #define LIST_NO_NAMES_CURDIR 7
 #define CCH_CURRENT_PATH CCHMAXPATHNAME
@@ -40,7 +36,7 @@ VOID set_pointer(LONG lSysPointer) {
 VOID build_from_list(HWND hwnd, char** ppszNew, USHORT usCode) {
   PDSPLOPTS p = &dsplopts;
   if (usCode != 0) {
-    ShowMessage(hwnd, p->hwndFrame, IDS_OPEN_CAPTION, IDS_LIST_MSG_BASE + usCode, MB_OK | MB_WARNING);
+    ShowMessage(hwnd, p->hwndFrame, IDS_OPEN_CAPTION, IDS_LISTFILE_OK + usCode, MB_OK | MB_WARNING);
     FreeFileList(&ppszNew);
     return;
   }

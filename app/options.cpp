@@ -14,8 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/debuglog.h"
 #include "app/options.h"
+#include "core/debuglog.h"
+#include "core/string_ids.h"
 #include "pmvx/prf.h"
 
 namespace {
@@ -183,7 +184,7 @@ void query_display(PDSPLOPTS p) {
 
 std::string options_file_name(HAB hab) {
   char sz[64] = "PMVX.INI";
-  WinLoadString(hab, NULLHANDLE, 9133, sizeof sz, sz);
+  WinLoadString(hab, NULLHANDLE, IDS_OPTIONS_FILE, sizeof sz, sz);
   return sz;
 }
 
@@ -233,7 +234,7 @@ BOOL LoadProgramOptions(HAB hab, PDSPLOPTS pdsplopts) {
         LogPMError(p->hwndClient, "WM_CREATE: PrfQueryProfileString PV_ProgramOptionsVersion", TRUE);
     }
   }
-  WinLoadString(hab, NULLHANDLE, 9034, sizeof p->szOptionsVersion, p->szOptionsVersion);
+  WinLoadString(hab, NULLHANDLE, IDS_PROGRAM_VERSION, sizeof p->szOptionsVersion, p->szOptionsVersion);
   if (hini) {
     fMatch = strcmp(szStored, p->szOptionsVersion) == 0;
     if (!fMatch) {

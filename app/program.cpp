@@ -11,6 +11,7 @@
 #include "app/mainwindow.h"
 #include "core/debuglog.h"
 #include "core/menu_ids.h"
+#include "core/string_ids.h"
 #include "pmvx/help.h"
 #include "resources/resources.h"
 
@@ -27,11 +28,6 @@ namespace {
    FCF_HORZSCROLL | FCF_ICON | FCF_ACCELTABLE | FCF_SHELLPOSITION | FCF_TASKLIST)
 #define CCH_TITLE 64
 #define ID_HELP_TABLE 3
-#define IDS_HELP_TITLE 9100
-#define IDS_HELP_CAPTION 9101
-#define IDS_HELP_ERROR 9102
-#define IDS_HELP_MISSING 9103
-#define IDS_HELP_LIBRARY 9132
 #define CCH_HELP_MESSAGE 128
 
 void set_switch_title(HWND hwndFrame, PCSZ pszTitle) {
@@ -79,7 +75,7 @@ VOID help_warning(HAB hab, ULONG idText) {
 // the system message box saying why) when help cannot run.
 HWND create_help_instance(HAB hab) {
   static CHAR szTitle[CCH_TITLE], szLibrary[CCH_TITLE];
-  WinLoadString(hab, NULLHANDLE, IDS_HELP_TITLE, sizeof szTitle, szTitle);
+  WinLoadString(hab, NULLHANDLE, IDS_PRODUCT_TITLE, sizeof szTitle, szTitle);
   WinLoadString(hab, NULLHANDLE, IDS_HELP_LIBRARY, sizeof szLibrary, szLibrary);
   HELPINIT hi;
   memset(&hi, 0, sizeof hi);

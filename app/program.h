@@ -6,12 +6,11 @@
 
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/string_ids.h"
 #include "pmvx/dos.h"
 #include "pmvx/win.h"
 #include "slides/slidegroup.h"
 
-#define IDS_MAIN_WINDOW_CLASS 9000
-#define IDS_PRODUCT_TITLE 9100
 
 extern DSPLOPTS dsplopts;
 extern HWND hwndHelpInstance;  // 0 when the program runs without help

@@ -20,6 +20,7 @@
 #include "core/file_list.h"
 #include "core/message_dialog.h"
 #include "core/state.h"
+#include "core/string_ids.h"
 #include "decoders/table.h"
 #include "output/bmpexport.h"
 #include "output/print.h"
@@ -30,7 +31,6 @@ WORKWRITERS workWriters = {LoadCustomBMPFile, StoreCustomBMPFile, StoreBMPFile, 
 
 namespace {
 
-#define IDS_OBJECT_WINDOW_CLASS 9001
 #define CCH_FILE_ERROR_MESSAGE 390
 
 struct RequestState {

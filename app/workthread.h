@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/messages.h"
+#include "core/string_ids.h"
 #include "pmvx/win.h"
 
 // The size of stack the program gives each work thread.
@@ -13,13 +14,9 @@
 
 // Statuses of the slide group file and export operations that mean the user
 // stopped the work, and the bases of their messages.
-#define GROUP_LOAD_MSG_BASE 9900
-#define GROUP_STORE_MSG_BASE 9800
-#define EXPORT_MSG_BASE 9700
-#define IDS_CAPTION_GROUP_LOAD 9850
-#define IDS_CAPTION_GROUP_STORE 9750
-#define IDS_CAPTION_EXPORT 9650
-#define IDS_UNSUPPORTED_FILE_TYPE 9301
+#define GROUP_LOAD_MSG_BASE IDS_LOAD_OK
+#define GROUP_STORE_MSG_BASE IDS_STORE_OK
+#define EXPORT_MSG_BASE IDS_EXPORT_OK
 #define UNSUPPORTED_FILE_STATUS 2
 
 // The writers the object window calls for the file requests, in the manner

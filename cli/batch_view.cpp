@@ -16,13 +16,12 @@
 #include <mutex>
 
 #include "core/message_dialog.h"
+#include "core/string_ids.h"
 #include "pmvx/automation.h"
 #include "pmvx/view.h"
 
 namespace {
 
-#define IDS_CLOSE_UNSAVED 9008
-#define IDS_REPLACE_FILE 9095
 #define CCH_MESSAGE 1024
 #define CX_PROGRESS_BAR 30
 
@@ -52,7 +51,7 @@ void print_message(PCSZ pszCaption, PCSZ pszText) {
 
 BOOL is_own_question(PCSZ pszText) {
   CHAR sz[CCH_MESSAGE];
-  for (ULONG id : {IDS_CLOSE_UNSAVED, IDS_REPLACE_FILE}) {
+  for (ULONG id : {IDS_CLOSE_UNSAVED, IDS_OVERWRITE_TEXT}) {
     sz[0] = '\0';
     WinLoadString(NULLHANDLE, NULLHANDLE, id, sizeof sz, sz);
     if (sz[0] && strcmp(sz, pszText) == 0) return TRUE;

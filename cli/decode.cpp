@@ -10,16 +10,16 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "core/string_ids.h"
 #include "support/decode_host.h"
 #include "decoders/table.h"
 #include "pmvx/dos.h"
 
 namespace {
 
-// The work thread's status and message base for a file of no known type
-// (message 9301).
+// The work thread's status and message base for a file of no known type.
 #define UNKNOWN_TYPE_STATUS 2
-#define UNKNOWN_TYPE_MSG_BASE 9299
+#define UNKNOWN_TYPE_MSG_BASE (IDS_UNSUPPORTED_FILE_TYPE - UNKNOWN_TYPE_STATUS)
 
 // The message of a decoder's status as the program shows it.
 void print_status(HAB hab, PCSZ pszFile, ULONG ulMsgBase, USHORT usStatus) {

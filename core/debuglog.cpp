@@ -8,12 +8,11 @@
 #include <cstring>
 
 #include "core/message_dialog.h"
+#include "core/string_ids.h"
 #include "decoders/report.h"
 
 namespace {
 
-#define IDS_PROGRAM_VERSION 9034
-#define IDS_DEBUG_LOG_FILE 9134
 
 std::atomic<bool> g_fHeaderPending{true};
 std::atomic<PFNLOGCLOCK> g_pfnClock{nullptr};

@@ -2,14 +2,14 @@
 // buttons and an optional countdown that ends the dialog as button 1.
 #include "core/message_dialog.h"
 
+#include "core/string_ids.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 #define CCH_SHOWMESSAGE 128
-#define IDS_BUTTON_YES 9090
-#define IDS_BUTTON_NO 9091
 #define MB_BUTTON_BITS 0x000F  // the button set of a message box style
 
 void set_button_state(HWND hwndButton, BOOL fOn) {

@@ -8,12 +8,10 @@
 
 #include "core/center_window.h"
 #include "core/messages.h"
+#include "core/string_ids.h"
 
 namespace {
 
-#define IDS_PROGRESS_PREFIX 9013
-#define IDS_PROGRESS_OF 9014
-#define IDS_PROGRESS_STOPPING 9015
 #define CCH_PREFIX 60
 #define CCH_OF 16
 

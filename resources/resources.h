@@ -1,4 +1,4 @@
-// The program's resources: the string table (ids 9000 to 9917) and the dialog
+// The program's resources: the string table (core/strings.def) and the dialog
 // templates, menus, accelerator tables, help tables and pointers, all as C++
 // data, handed to the platform by RegisterProgramResources.
 #pragma once

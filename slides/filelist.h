@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/file_list.h"
+#include "core/string_ids.h"
 #include "decoders/decoder.h"
 #include "pmvx/dos.h"
 
@@ -18,7 +19,7 @@
 #define DIRECTORY_SEARCH_PATTERN "*.???"
 
 // Result codes of ReadListFile; the caller shows message
-// IDS_LISTFILE_MSG_BASE + code.
+// IDS_LISTFILE_OK + code.
 #define LISTFILE_OK 0
 #define LISTFILE_OPEN_ERROR 1      // a file of no image type that cannot be opened as text
 #define LISTFILE_NO_NAMES 2        // no name remained in the list
@@ -28,7 +29,6 @@
 #define LISTFILE_GROUP_FILE 6      // the path has the slide group extension
 #define LISTFILE_NONE_IN_CURDIR 7  // shown for code 2 by New from current directory
 #define LISTFILE_TOO_MANY 8        // more names than the list's FILELIST_SLOTS slots
-#define IDS_LISTFILE_MSG_BASE 9350
 
 // TRUE when the file name (the part after the last "/") has an extension,
 // the up to three characters after its last ".", and that extension equals

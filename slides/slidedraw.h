@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/state.h"
+#include "core/string_ids.h"
 #include "pmvx/dos.h"
 
 // Label line bits of usImageLabelOption, in the order of the lines from the
@@ -21,9 +22,6 @@
 #define LABEL_ANNOTATION 0x80
 
 // Strings of the label lines.
-#define IDS_LABEL_COLORS 9030
-#define IDS_LABEL_BITS_PER_PIXEL 9031
-#define IDS_LABEL_BYTES 9032
 
 // What the sample slide of the slide options dialog shows (its IMAGEINFO
 // has an empty szFileName).

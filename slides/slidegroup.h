@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/progress.h"
 #include "core/state.h"
+#include "core/string_ids.h"
 
 // --- program-wide values beside DSPLOPTS -------------------------------------
 // They live in slides/slidegroup.cpp; the main window sets up the list and
@@ -34,16 +35,6 @@ extern BROWSEREQ browsereq;
 #define MAX_GROUP_EXTENT 32767
 // The size of the empty slide group bitmap.
 #define EMPTY_GROUP_EXTENT 100
-
-// Strings of the slide group's messages.
-#define IDS_NO_FILES_CAPTION 9016
-#define IDS_NO_FILES 9017
-#define IDS_TOO_LARGE_CAPTION 9018
-#define IDS_TOO_LARGE 9019
-#define IDS_CANNOT_CREATE 9038
-#define IDS_CANNOT_CREATE_CAPTION 9039
-#define IDS_NO_WORKER_CAPTION 9092
-#define IDS_NO_WORKER 9093
 
 // Builds a slide group from ppszFiles, which the caller has already made
 // the current list: lays out the grid, replaces the slide group bitmap,
