@@ -142,6 +142,11 @@ void call_on_queue(const std::shared_ptr<Queue>& q, std::function<void()> fn);
 BOOL post_to_queue(const std::shared_ptr<Queue>& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Runs every message sent to the calling thread that waits.
 void run_sent_messages(Queue& q);
+// Waits until the calling thread's queue is woken (a message posted or sent
+// to it, a timer due, a notice) or ms milliseconds of real time pass; runs
+// no message.  A thread without a queue, or one that waits in a view's
+// toolkit, just sleeps for the time.
+void wait_for_queue_activity(ULONG ms);
 // Called when a queue goes away: pending sends are answered with 0.
 void abandon_queue(Queue& q);
 // Wakes every queue (the test clock moved).

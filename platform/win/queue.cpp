@@ -4,8 +4,10 @@
 // never deadlock), WinGetMsg/WinPeekMsg with their filters, synthesised
 // WM_PAINT and WM_TIMER, and dispatch.  Window bookkeeping is in window.cpp.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "pmvx/view.h"
 #include "win/models.h"
@@ -375,6 +377,24 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return FALSE;
   }
   return TRUE;
+}
+
+void pmvx::win::wait_for_queue_activity(ULONG ms) {
+  std::shared_ptr<Queue> q = current_queue(false);
+  auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  if (!q || q->use_view_wait) {
+    std::this_thread::sleep_until(due);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(q->m);
+  if (!clock_is_manual()) {
+    uint64_t timer = next_timer_due(*q, NULLHANDLE, 0, 0), now = clock_now_ms();
+    if (timer != UINT64_MAX) due = std::min(due, std::chrono::steady_clock::now() +
+                                                     std::chrono::milliseconds(timer > now ? timer - now : 0));
+  }
+  if (!q->posted.empty() || !q->sent.empty()) return;
+  q->cv.wait_until(lock, due, [&] { return q->woken.load(); });
+  q->woken.store(false);
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return send_message(hwnd, msg, mp1, mp2); }

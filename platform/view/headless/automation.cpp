@@ -9,6 +9,7 @@
 
 #include "pmvx/dos.h"
 #include "view/headless/headless_state.h"
+#include "win/internal.h"
 
 using namespace pmvx::headless;
 
@@ -216,6 +217,20 @@ BOOL PmvxAutoWaitFor(BOOL (*pfnCond)(PVOID pv), PVOID pv, ULONG msTimeout) {
   bool pump = thread_has_queue();
   HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
   State& s = state();
+  struct Waiter {
+    State& s;
+    TID tid;
+    Waiter(State& st, bool fOn) : s(st), tid(fOn ? DosQueryThreadId() : 0) {
+      if (!tid) return;
+      std::lock_guard<std::mutex> lock(s.m);
+      s.waiters.push_back(tid);
+    }
+    ~Waiter() {
+      if (!tid) return;
+      std::lock_guard<std::mutex> lock(s.m);
+      s.waiters.erase(std::find(s.waiters.begin(), s.waiters.end(), tid));
+    }
+  } waiter(s, pump);
   for (;;) {
     if (pfnCond(pv)) return TRUE;
     if (pump) {
@@ -230,7 +245,17 @@ BOOL PmvxAutoWaitFor(BOOL (*pfnCond)(PVOID pv), PVOID pv, ULONG msTimeout) {
       }
       if (pfnCond(pv)) return TRUE;
     }
-    if (std::chrono::steady_clock::now() >= until) return FALSE;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= until) return FALSE;
+    if (pump) {
+      // What the caller waits for follows from messages to this thread (a
+      // program's flags change in its window procedures), and every
+      // recorded event wakes the queue too; the slice covers a change made
+      // by another thread without a word to this one.
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+      pmvx::win::wait_for_queue_activity((ULONG)std::min<long long>(left, 50));
+      continue;
+    }
     // Events wake the wait at once; the short slice covers changes the
     // view is not told of (a window of another thread, a program flag).
     std::unique_lock<std::mutex> lock(s.m);

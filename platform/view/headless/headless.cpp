@@ -14,6 +14,7 @@
 
 #include "pmvx/view.h"
 #include "view/headless/headless_state.h"
+#include "win/internal.h"
 
 namespace pmvx::headless {
 
@@ -24,6 +25,7 @@ State& state() {
 
 void record(ULONG kind, HWND hwnd, ULONG id, ULONG value, const char* title, const char* text) {
   State& s = state();
+  std::vector<TID> waiters;
   {
     std::lock_guard<std::mutex> lock(s.m);
     if (s.events.size() >= kMaxEvents) s.events.erase(s.events.begin(), s.events.begin() + kMaxEvents / 2);
@@ -35,8 +37,11 @@ void record(ULONG kind, HWND hwnd, ULONG id, ULONG value, const char* title, con
     snprintf(e.szTitle, sizeof e.szTitle, "%s", title ? title : "");
     snprintf(e.szText, sizeof e.szText, "%s", text ? text : "");
     s.events.push_back(e);
+    waiters = s.waiters;
   }
   s.cv.notify_all();
+  for (TID tid : waiters)
+    if (auto q = pmvx::win::queue_from_tid(tid)) q->notify();
 }
 
 HWND default_button_of(HWND dlg) {

@@ -41,6 +41,7 @@ constexpr size_t kMaxEvents = 20000;
 struct State {
   std::mutex m;
   std::condition_variable cv;  // notified with every recorded event
+  std::vector<TID> waiters;     // threads in PmvxAutoWaitFor on their queues, woken with it too
   std::map<ULONG, std::deque<DlgAnswer>> answers;
   std::deque<ULONG> mb_answers;
   std::deque<FileAnswer> file_answers;
