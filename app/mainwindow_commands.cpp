@@ -17,6 +17,7 @@
 #include "output/bmpexport.h"
 #include "slides/filelist.h"
 #include "slides/slidegroup.h"
+#include "tools/annotator.h"
 
 namespace {
 
@@ -178,6 +179,7 @@ MRESULT MainCommand(HWND hwnd, USHORT usCmd) {
     case MI_PRINT_OPT: CommandPrint(hwnd); break;
     case MI_EXIT_OPT: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
     case MI_SAVEOPTIONS_OPT: CommandSaveOptions(hwnd); break;
+    case MI_ANNOTATOR_TOOL_OPT: RunAnnotatorOptions(p->hwndFrame, p->szAnnotationEAName); break;
     case MI_BROWSER_OPT:
     case MI_ANNOTATOR_OPT:
     case MI_DELETER_OPT:

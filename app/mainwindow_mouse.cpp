@@ -5,6 +5,7 @@
 #include "core/menu_helpers.h"
 #include "core/menu_ids.h"
 #include "slides/slidegroup.h"
+#include "tools/annotator.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ VOID set_tool_pointer(VOID) {
 VOID use_tool(HWND hwnd, USHORT usTool, LONG lSlide) {
   switch (usTool) {
     case MI_BROWSER_OPT: BrowseSlide(hwnd, lSlide); break;
+    case MI_ANNOTATOR_OPT: RunAnnotator(dsplopts.hwndFrame, ppszFileList[lSlide], dsplopts.szAnnotationEAName); break;
     default: break;
   }
 }

@@ -10,5 +10,6 @@ void RegisterProgramResources(void) {
   RegisterHelpTables();
   RegisterMainMenus();
   RegisterMainDialogs();
+  RegisterAnnotatorDialogs();
   RegisterProgramPictures();
 }

@@ -8,10 +8,13 @@
 // The caller holds the mutex of hpsSave and invalidates the window after.
 #include "slides/slidedraw.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/annotation.h"
 #include "core/debuglog.h"
 #include "pmvx/prf.h"
 
@@ -90,12 +93,23 @@ std::string dimensions_line(HAB hab, const IMAGEINFO* piis) {
   return sz + load_string(hab, IDS_LABEL_BITS_PER_PIXEL);
 }
 
-// The annotation of the file.  The annotation reader arrives with the
-// annotator; until then no file carries one and the line stays empty.
+// The annotation of the file: its texts, each followed by a blank, in at
+// most 1,023 bytes (a character that does not fit whole is left out).
 std::string annotation_line(const IMAGEINFO* piis, const DSPLOPTS* p) {
   if (!piis->szFileName[0]) return SAMPLE_SLIDE_ANNOTATION;
-  (void)p;
-  return std::string();
+  std::string s;
+  PSZ apsz[ANNOTATION_SLOTS];
+  if (!ReadAnnotation(piis->szFileName, p->szAnnotationEAName, apsz, ANNOTATION_SLOTS)) return s;
+  const size_t cbMax = CB_LABEL_ANNOTATION - 1;
+  for (ULONG i = 0; apsz[i]; ++i) {
+    std::string t = std::string(apsz[i]) + " ";
+    free(apsz[i]);
+    if (s.size() >= cbMax) continue;
+    size_t n = std::min(t.size(), cbMax - s.size());
+    while (n < t.size() && n > 0 && ((unsigned char)t[n] & 0xC0) == 0x80) --n;
+    s.append(t, 0, n);
+  }
+  return s;
 }
 
 // The lines of bits 0x08 to 0x80 from position k on.

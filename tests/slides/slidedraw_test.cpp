@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/annotation.h"
 #include "pmvx/prf.h"
 #include "slide_fixture.h"
 #include "slides/slidedraw.h"
@@ -333,6 +334,23 @@ TEST(DrawImageBox2, SampleSlideAndFileLines) {
   DrawImageBox2(c.hab, &img.iis, 0, 0, &c.d);
   EXPECT_EQ(c.CountOther(c.LineRect(0, 0, 5), PALE), 0);
   EXPECT_EQ(c.CountOther(c.LineRect(0, 0, 6), PALE), 0);
+}
+
+// The annotation line: the attribute's texts, each followed by a blank.
+TEST(DrawImageBox2, AnnotationLineShowsTheFilesAnnotation) {
+  SlideCanvas c(LABEL_FILE_NAME | LABEL_ANNOTATION);
+  strcpy(c.d.szAnnotationEAName, ".COMMENTS");
+  TestImage img(c.hab, 30, 20, 24, CLR_RED);
+  std::string path = g_config.dir + "/annotated.bmp";
+  std::ofstream(path) << "BM";
+  PSZ apsz[] = {const_cast<PSZ>("Harbour"), const_cast<PSZ>("at dawn"), nullptr};
+  if (!WriteAnnotation(path.c_str(), ".COMMENTS", apsz)) GTEST_SKIP() << "no user attributes here";
+  strcpy(img.iis.szFileName, path.c_str());
+  RECTL all = {0, 0, (LONG)c.d.cx, (LONG)c.d.cy};
+  WinFillRect(c.d.hpsSave, &all, CLR_PALEGRAY);
+  DrawImageBox2(c.hab, &img.iis, 0, 0, &c.d);
+  std::string why;
+  EXPECT_TRUE(c.HoldsText(c.LineRect(0, 0, 1), "Harbour at dawn ", &why)) << why;
 }
 
 // Nothing of the label reaches below the label area into the thumbnail's.
