@@ -9,6 +9,7 @@
 #include "gpi/surface.h"
 #include "pmvx/view.h"
 #include "pmvx/win.h"
+#include "win/internal.h"
 
 using namespace gpi;
 
@@ -29,10 +30,7 @@ HPS cache_ps(HWND hwnd, const char* pszCaller) {
   return pss().add(ps);
 }
 
-void tell_view(HWND hwnd, const RECTL* prcl) {
-  const PMVXVIEW* v = PmvxQueryView();
-  if (v && v->pfnInvalidate) v->pfnInvalidate(hwnd, prcl);
-}
+void tell_view(HWND hwnd, const RECTL* prcl) { pmvx::win::view_invalidate(hwnd, prcl); }
 
 }  // namespace
 

@@ -90,22 +90,9 @@ std::string find_library(const char* name) {
 }
 
 // --- the view's help window --------------------------------------------------------
-template <typename F>
-F view_entry(F PMVXVIEW::*member, size_t offset) {
-  const PMVXVIEW* v = pmvx::win::view_current();
-  if (!v || v->cb < offset + sizeof(F)) return nullptr;
-  return v->*member;
-}
+void view_show(HWND hwndHelp, ULONG idPage) { pmvx::win::view_current()->pfnHelpShow(hwndHelp, idPage); }
 
-void view_show(HWND hwndHelp, ULONG idPage) {
-  auto fn = view_entry(&PMVXVIEW::pfnHelpShow, offsetof(PMVXVIEW, pfnHelpShow));
-  if (fn) fn(hwndHelp, idPage);
-}
-
-void view_close(HWND hwndHelp) {
-  auto fn = view_entry(&PMVXVIEW::pfnHelpClose, offsetof(PMVXVIEW, pfnHelpClose));
-  if (fn) fn(hwndHelp);
-}
+void view_close(HWND hwndHelp) { pmvx::win::view_current()->pfnHelpClose(hwndHelp); }
 
 // --- the instance window ----------------------------------------------------------------
 MRESULT display_help(const std::shared_ptr<Instance>& inst, MPARAM mp1, MPARAM mp2) {

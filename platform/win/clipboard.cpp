@@ -86,8 +86,7 @@ BOOL WinCloseClipbrd(HAB) {
     c.changed = false;
   }
   c.cv.notify_all();
-  const PMVXVIEW* v = view_current();
-  if (changed && v && v->pfnClipboardChanged) v->pfnClipboardChanged();
+  if (changed) view_current()->pfnClipboardChanged();
   return TRUE;
 }
 

@@ -96,8 +96,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
     disabled_owner = true;
   }
   std::vector<char> name(sizeof pfild->szFullFile, 0);
-  const PMVXVIEW* v = view_current();
-  BOOL ok = v && v->pfnFileDialog ? v->pfnFileDialog(&req, name.data(), (ULONG)name.size()) : FALSE;
+  BOOL ok = view_current()->pfnFileDialog(&req, name.data(), (ULONG)name.size());
   if (disabled_owner) WinEnableWindow(hwndOwner, TRUE);
   if (ok) {
     snprintf(pfild->szFullFile, sizeof pfild->szFullFile, "%s", name.data());

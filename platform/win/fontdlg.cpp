@@ -40,8 +40,7 @@ HWND WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd) {
     disabled_owner = true;
   }
   FONTDLG answer = *pfntd;
-  const PMVXVIEW* v = view_current();
-  BOOL ok = v && v->pfnFontDialog ? v->pfnFontDialog(dlg, &answer) : FALSE;
+  BOOL ok = view_current()->pfnFontDialog(dlg, &answer);
   if (disabled_owner) WinEnableWindow(hwndOwner, TRUE);
   if (ok) {
     pfntd->fAttrs = answer.fAttrs;

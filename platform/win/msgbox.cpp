@@ -35,9 +35,7 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
     pmvx::win::fail(PMERR_INVALID_PARAMETER, "The message box style is not valid.");
     return MBID_ERROR;
   }
-  ULONG answer = 0;
-  const PMVXVIEW* v = pmvx::win::view_current();
-  if (v && v->pfnMessageBox) answer = v->pfnMessageBox(hwndOwner, pszText ? pszText : "",
-                                                       pszCaption ? pszCaption : "", idWindow, flStyle);
+  ULONG answer = pmvx::win::view_current()->pfnMessageBox(hwndOwner, pszText ? pszText : "",
+                                                          pszCaption ? pszCaption : "", idWindow, flStyle);
   return answer ? answer : PmvxMessageBoxDefault(flStyle);
 }

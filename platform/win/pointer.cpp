@@ -56,8 +56,7 @@ BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
     }
   }
   HPOINTER old = g_pointer.exchange(hptrNew);
-  const PMVXVIEW* v = view_current();
-  if (old != hptrNew && v && v->pfnSetPointer) v->pfnSetPointer(hptrNew);
+  if (old != hptrNew) view_current()->pfnSetPointer(hptrNew);
   return TRUE;
 }
 
@@ -112,8 +111,7 @@ BOOL WinSetCapture(HWND, HWND hwnd) {
     return FALSE;
   }
   HWND old = g_capture.exchange(hwnd);
-  const PMVXVIEW* v = view_current();
-  if (old != hwnd && v && v->pfnCaptureChanged) v->pfnCaptureChanged(hwnd);
+  if (old != hwnd) view_current()->pfnCaptureChanged(hwnd);
   return TRUE;
 }
 
@@ -132,15 +130,13 @@ BOOL WinAlarm(HWND, ULONG rgfType) {
     fail(PMERR_INVALID_PARAMETER, "No such alarm.");
     return FALSE;
   }
-  const PMVXVIEW* v = view_current();
-  if (v && v->pfnAlarm) v->pfnAlarm(rgfType);
+  view_current()->pfnAlarm(rgfType);
   return TRUE;
 }
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {
-  LONG cx = 1024, cy = 768;
-  const PMVXVIEW* v = view_current();
-  if (v && v->pfnQueryScreenSize) v->pfnQueryScreenSize(&cx, &cy);
+  LONG cx = 0, cy = 0;
+  view_current()->pfnQueryScreenSize(&cx, &cy);
   switch (iSysValue) {
     case SV_CXSCREEN: case SV_CXFULLSCREEN: return cx;
     case SV_CYSCREEN: return cy;

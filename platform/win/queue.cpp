@@ -82,8 +82,7 @@ void run_one_sent(const std::shared_ptr<SentMsg>& s) {
 // Waits on q until woken or the deadline (clock ms) passes.  q.m is held by
 // lock on entry and on return.
 void wait_on_queue(Queue& q, std::unique_lock<std::mutex>& lock, uint64_t due) {
-  const PMVXVIEW* view = view_current();
-  if (q.use_view_wait && view && view->pfnWaitEvents) {
+  if (q.use_view_wait) {
     // A notice since the last look (the flag is cleared here, before the
     // next look) sends the caller round again; otherwise the toolkit waits,
     // and a later notice reaches it through pfnWake.
@@ -94,7 +93,7 @@ void wait_on_queue(Queue& q, std::unique_lock<std::mutex>& lock, uint64_t due) {
       uint64_t now = clock_now_ms();
       ms = due > now ? (LONG)std::min<uint64_t>(due - now, INT32_MAX) : 0;
     }
-    view->pfnWaitEvents(ms);
+    view_current()->pfnWaitEvents(ms);
     lock.lock();
     return;
   }
@@ -115,8 +114,7 @@ std::shared_ptr<Queue> make_queue(TID tid, HAB hab, HMQ hmq) {
   q->tid = tid;
   q->hab = hab;
   q->hmq = hmq;
-  const PMVXVIEW* view = view_current();
-  q->use_view_wait = hmq && view && view->pfnIsGuiThread && view->pfnIsGuiThread();
+  q->use_view_wait = hmq && view_current()->pfnIsGuiThread();
   remember_queue(q);
   return q;
 }
@@ -169,10 +167,7 @@ void Queue::notify() {
     woken.store(true);
   }
   cv.notify_all();
-  if (use_view_wait) {
-    const PMVXVIEW* view = view_current();
-    if (view && view->pfnWake) view->pfnWake();
-  }
+  if (use_view_wait) view_current()->pfnWake();
 }
 
 TID current_tid() { return dos_current_tid(); }

@@ -3,26 +3,90 @@
 // read the windows with.
 #include <algorithm>
 #include <cstring>
+#include <list>
 
 #include "pmvx/view.h"
 #include "win/internal.h"
 
 namespace pmvx::win {
 namespace {
-std::atomic<const PMVXVIEW*> g_view{nullptr};
+
+// What a view leaves out: nothing shown, the default answer.
+void null_window(HWND) {}
+void null_window_changed(HWND, ULONG) {}
+void null_invalidate(HWND, const RECTL*) {}
+void null_dialog_shown(HWND, ULONG, BOOL) {}
+ULONG null_message_box(HWND, PCSZ, PCSZ, ULONG, ULONG) { return 0; }
+BOOL null_file_dialog(const PMVXFILEDLGREQ*, PSZ, ULONG) { return FALSE; }
+void null_alarm(ULONG) {}
+void null_set_pointer(HPOINTER) {}
+void null_notice(void) {}
+void null_screen_size(PLONG pcx, PLONG pcy) {
+  *pcx = 1024;
+  *pcy = 768;
+}
+BOOL null_is_gui_thread(void) { return FALSE; }
+void null_wait_events(LONG) {}
+BOOL null_font_dialog(HWND, PFONTDLG) { return FALSE; }
+void null_help(HWND, ULONG) {}
+
+// The installed view as the platform calls it: the view's own entries, its
+// table read up to its cb (a shorter table of an older view leaves the later
+// entries out), and a null default in every entry it leaves NULL.  A view
+// without an event wait has no GUI thread of its own.
+struct InstalledView {
+  const PMVXVIEW* pviewGiven;
+  PMVXVIEW filled;
+};
+
+InstalledView fill(const PMVXVIEW* pview) {
+  InstalledView iv{pview, PMVXVIEW{}};
+  PMVXVIEW& f = iv.filled;
+  if (pview) memcpy(&f, pview, std::min<size_t>(pview->cb ? pview->cb : sizeof f, sizeof f));
+  f.cb = sizeof f;
+  if (!f.pszName) f.pszName = "";
+  if (!f.pfnWindowCreated) f.pfnWindowCreated = null_window;
+  if (!f.pfnWindowDestroyed) f.pfnWindowDestroyed = null_window;
+  if (!f.pfnWindowChanged) f.pfnWindowChanged = null_window_changed;
+  if (!f.pfnInvalidate) f.pfnInvalidate = null_invalidate;
+  if (!f.pfnDialogShown) f.pfnDialogShown = null_dialog_shown;
+  if (!f.pfnMessageBox) f.pfnMessageBox = null_message_box;
+  if (!f.pfnFileDialog) f.pfnFileDialog = null_file_dialog;
+  if (!f.pfnAlarm) f.pfnAlarm = null_alarm;
+  if (!f.pfnSetPointer) f.pfnSetPointer = null_set_pointer;
+  if (!f.pfnClipboardChanged) f.pfnClipboardChanged = null_notice;
+  if (!f.pfnCaptureChanged) f.pfnCaptureChanged = null_window;
+  if (!f.pfnQueryScreenSize) f.pfnQueryScreenSize = null_screen_size;
+  if (!f.pfnIsGuiThread || !f.pfnWaitEvents) {
+    f.pfnIsGuiThread = null_is_gui_thread;
+    f.pfnWaitEvents = null_wait_events;
+  }
+  if (!f.pfnWake) f.pfnWake = null_notice;
+  if (!f.pfnFontDialog) f.pfnFontDialog = null_font_dialog;
+  if (!f.pfnHelpShow) f.pfnHelpShow = null_help;
+  if (!f.pfnHelpClose) f.pfnHelpClose = null_window;
+  return iv;
 }
 
-const PMVXVIEW* view_current() { return g_view.load(); }
+const InstalledView g_noView = fill(nullptr);
+std::atomic<const InstalledView*> g_view{&g_noView};
 
-void view_window_created(HWND hwnd) {
-  const PMVXVIEW* v = view_current();
-  if (v && v->pfnWindowCreated) v->pfnWindowCreated(hwnd);
+// Every table installed during the run stays, so that a thread still calling
+// through the one before a change never meets freed memory.  Views are
+// installed a few times per run at most.
+std::mutex g_installedMutex;
+std::list<InstalledView>& installed_views() {
+  static std::list<InstalledView> views;
+  return views;
 }
 
-void view_window_destroyed(HWND hwnd) {
-  const PMVXVIEW* v = view_current();
-  if (v && v->pfnWindowDestroyed) v->pfnWindowDestroyed(hwnd);
-}
+}  // namespace
+
+const PMVXVIEW* view_current() { return &g_view.load()->filled; }
+
+void view_window_created(HWND hwnd) { view_current()->pfnWindowCreated(hwnd); }
+
+void view_window_destroyed(HWND hwnd) { view_current()->pfnWindowDestroyed(hwnd); }
 
 void view_window_changed(HWND hwnd, ULONG fl) {
   {
@@ -30,27 +94,27 @@ void view_window_changed(HWND hwnd, ULONG fl) {
     Window* w = find_window_locked(hwnd);
     if (w && w->no_update) return;
   }
-  const PMVXVIEW* v = view_current();
-  if (v && v->pfnWindowChanged) v->pfnWindowChanged(hwnd, fl);
+  view_current()->pfnWindowChanged(hwnd, fl);
 }
 
-void view_invalidate(HWND hwnd, const RECTL* prcl) {
-  const PMVXVIEW* v = view_current();
-  if (v && v->pfnInvalidate) v->pfnInvalidate(hwnd, prcl);
-}
+void view_invalidate(HWND hwnd, const RECTL* prcl) { view_current()->pfnInvalidate(hwnd, prcl); }
 
 }  // namespace pmvx::win
 
 using namespace pmvx::win;
 
 void PmvxSetView(const PMVXVIEW* pview) {
-  g_view.store(pview);
+  const InstalledView* piv = &g_noView;
+  if (pview) {
+    std::lock_guard<std::mutex> lock(g_installedMutex);
+    piv = &installed_views().emplace_back(fill(pview));
+  }
+  g_view.store(piv);
   // The calling thread's queue, when it has one already, now waits in the view.
-  if (auto q = current_queue(false))
-    q->use_view_wait = pview && pview->pfnIsGuiThread && pview->pfnIsGuiThread();
+  if (auto q = current_queue(false)) q->use_view_wait = piv->filled.pfnIsGuiThread();
 }
 
-const PMVXVIEW* PmvxQueryView(void) { return g_view.load(); }
+const PMVXVIEW* PmvxQueryView(void) { return g_view.load()->pviewGiven; }
 
 static ULONG view_kind(Kind k) {
   switch (k) {

@@ -172,8 +172,7 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
     send_message(hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
     bool modal = false;
     ULONG id = 0;
-    const PMVXVIEW* v = view_current();
-    if (fShow && v && v->pfnDialogShown && is_dialog(hwnd, &modal, &id)) v->pfnDialogShown(hwnd, id, modal);
+    if (fShow && is_dialog(hwnd, &modal, &id)) view_current()->pfnDialogShown(hwnd, id, modal);
   }
   return TRUE;
 }

@@ -2,8 +2,10 @@
 // view) or to a test (the headless view).  The platform keeps the state of
 // every window, control, menu and scroll bar; a view is a table of functions
 // that the platform calls when something a person would see changes, plus
-// the standard dialogs and the event wait of the GUI thread.  Entries a view
-// leaves NULL get harmless defaults (nothing shown, the default answer).
+// the standard dialogs and the event wait of the GUI thread.  The platform
+// fills in the table once, when the view is installed: entries a view leaves
+// NULL, and those past the end of a table whose cb is shorter, get harmless
+// defaults (nothing shown, the default answer, a 1024 x 768 screen).
 //
 // Threads: the platform calls the notice entries on the thread that made the
 // change, without holding any platform lock.  A view that must do its work on
