@@ -47,8 +47,12 @@ MRESULT file_dialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT idHelp,
       PCSZ pszName = static_cast<PCSZ>(PVOIDFROMMP(mp1));
       if (!pszName) return MRFROMLONG(FALSE);
       if (pszPattern) return MRFROMLONG(CheckFileExtension(pszName, pszPattern));
+      // The field may still hold the folder the dialog started in.
+      CHAR szField[CCHMAXPATHNAME] = "";
+      WinQueryDlgItemText(hwnd, DID_FILENAME_ED, sizeof szField, szField);
+      PCSZ pszSlash = strrchr(szField, '/');
       CHAR szExtensions[CCH_EXTENSION_FIELD] = "";
-      WinQueryDlgItemText(hwnd, DID_FILENAME_ED, sizeof szExtensions, szExtensions);
+      snprintf(szExtensions, sizeof szExtensions, "%s", pszSlash ? pszSlash + 1 : szField);
       return MRFROMLONG(CheckFileExtension(pszName, szExtensions));
     }
     case FDM_VALIDATE:
@@ -124,5 +128,30 @@ BOOL RunFileDialog(HWND hwndOwner, ULONG idUse, PSZ pszFile, ULONG cchFile) {
   size_t cch = strlen(fd.szFullFile);
   if (cch == 0 || cch >= cchFile) return FALSE;
   memcpy(pszFile, fd.szFullFile, cch + 1);
+  return TRUE;
+}
+
+BOOL RunAddFilesDialog(HWND hwndOwner, PCSZ pszInitial, PSZ pszChosen, ULONG cchChosen) {
+  if (!pszChosen || cchChosen == 0) return FALSE;
+  HAB hab = WinQueryAnchorBlock(hwndOwner);
+  CHAR szTitle[64] = "", szOK[32] = "";
+  static FILEDLG fd;  // large; one file dialog runs at a time
+  memset(&fd, 0, sizeof fd);
+  fd.cbSize = sizeof fd;
+  fd.fl = FDS_CENTER | FDS_HELPBUTTON | FDS_SAVEAS_DIALOG;  // no file list to choose from
+  WinLoadString(hab, NULLHANDLE, IDS_ADDFILES_TITLE, sizeof szTitle, szTitle);
+  WinLoadString(hab, NULLHANDLE, IDS_ADD_BUTTON, sizeof szOK, szOK);
+  fd.pszTitle = szTitle;
+  fd.pszOKButton = szOK;
+  fd.pfnDlgProc = AddFilesFileDlgProc;
+  fd.usDlgId = FILEDLG_ADDFILES;
+  if (strlen(pszInitial ? pszInitial : "") >= sizeof fd.szFullFile) return FALSE;
+  strcpy(fd.szFullFile, pszInitial ? pszInitial : "");
+
+  HWND hwndDlg = WinFileDlg(HWND_DESKTOP, hwndOwner, &fd);
+  if (!hwndDlg || fd.lReturn != DID_OK) return FALSE;
+  size_t cch = strlen(fd.szFullFile);
+  if (cch == 0 || cch >= cchChosen) return FALSE;
+  memcpy(pszChosen, fd.szFullFile, cch + 1);
   return TRUE;
 }

@@ -24,6 +24,12 @@ MRESULT EXPENTRY BrowserSaveFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
 // name that does not fit is refused, never cut.
 BOOL RunFileDialog(HWND hwndOwner, ULONG idUse, PSZ pszFile, ULONG cchFile);
 
+// Runs the Add more files dialog: a save-style dialog whose file name field,
+// starting as pszInitial (a folder, "/" and extensions), takes the
+// extensions to add.  TRUE with the field's final text, a folder, "/" and
+// the extensions, in pszChosen (cchChosen bytes) when the user chose Add.
+BOOL RunAddFilesDialog(HWND hwndOwner, PCSZ pszInitial, PSZ pszChosen, ULONG cchChosen);
+
 // TRUE when the name may be written: it names no existing file, or the user
 // agreed to replace it (message 9095, No as default).
 BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName);

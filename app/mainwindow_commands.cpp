@@ -7,6 +7,7 @@
 #include "app/filedlg.h"
 #include "app/logo.h"
 #include "app/mainwindow.h"
+#include "app/newdialog.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/menu_ids.h"
@@ -46,6 +47,24 @@ VOID build_from_list(HWND hwnd, char** ppszNew, USHORT usCode) {
   CreateSlideGroup(WinQueryAnchorBlock(hwnd), hwndHelpInstance, ppszFileList, p);
 }
 
+// New with the file selection dialog: the marked names become the current
+// list and the build starts.
+VOID new_from_dialog(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  char** ppszNew = nullptr;
+  if (!AllocFileList(&ppszNew)) {
+    ShowMessage(hwnd, p->hwndFrame, IDS_OPEN_CAPTION, IDS_LISTFILE_NO_MEMORY, MB_OK | MB_WARNING);
+    return;
+  }
+  BOOL fIcons = p->fCreateIcons;
+  if (!RunFileSelectionDialog(p->hwndFrame, ppszNew, &fIcons)) {
+    FreeFileList(&ppszNew);
+    return;
+  }
+  p->fCreateIcons = fIcons;
+  build_from_list(hwnd, ppszNew, 0);
+}
+
 VOID disable_build_and_output(HWND hwndFrame) {
   EnableBuildCommands(hwndFrame, FALSE);
   EnableOutputCommands(hwndFrame, FALSE);
@@ -65,7 +84,10 @@ ULONG export_format(USHORT usCmd) {
 
 VOID CommandNew(HWND hwnd) {
   PDSPLOPTS p = &dsplopts;
-  if (!p->fCmdNew) return;  // the file selection dialog opens here once it exists
+  if (!p->fCmdNew) {
+    new_from_dialog(hwnd);
+    return;
+  }
   char** ppszNew = nullptr;
   USHORT usCode = 5;  // the list's memory could not be had
   if (AllocFileList(&ppszNew)) {

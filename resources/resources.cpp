@@ -12,4 +12,5 @@ void RegisterProgramResources(void) {
   RegisterMainDialogs();
   RegisterAnnotatorDialogs();
   RegisterProgramPictures();
+  RegisterFileSelDialogs();
 }

@@ -20,3 +20,4 @@ void RegisterMainMenus(void);     // resources/menus.cpp: menu and accelerators 
 void RegisterProgramPictures(void);  // resources/icons.cpp: the program icon and the About item's bitmap
 void RegisterMainDialogs(void);   // resources/dialogs_main.cpp: logo, progress and notice windows
 void RegisterAnnotatorDialogs(void);  // resources/dialogs_annotator.cpp: the annotator and its options
+void RegisterFileSelDialogs(void);  // resources/dialogs_filesel.cpp: the file selection dialog of New
