@@ -16,6 +16,7 @@
 #include "core/progress.h"
 #include "core/string_ids.h"
 #include "output/bmpexport.h"
+#include "output/slidefile.h"
 #include "slides/filelist.h"
 #include "slides/slidegroup.h"
 #include "tools/annotator.h"
@@ -45,6 +46,15 @@ VOID build_from_list(HWND hwnd, char** ppszNew, USHORT usCode) {
   FreeFileList(&ppszFileList);
   ppszFileList = ppszNew;
   CreateSlideGroup(WinQueryAnchorBlock(hwnd), hwndHelpInstance, ppszFileList, p);
+}
+
+// TRUE when a new group may take the current one's place: it holds nothing
+// unsaved, or the user agreed to lose it.
+BOOL may_replace_group(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  if (!p->fUnsaved) return TRUE;
+  return ShowMessage(hwnd, p->hwndFrame, IDS_REPLACE_CAPTION, IDS_REPLACE_UNSAVED,
+                     MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) == MBID_YES;
 }
 
 // New with the file selection dialog: the marked names become the current
@@ -85,7 +95,7 @@ ULONG export_format(USHORT usCmd) {
 VOID CommandNew(HWND hwnd) {
   PDSPLOPTS p = &dsplopts;
   if (!p->fCmdNew) {
-    new_from_dialog(hwnd);
+    if (may_replace_group(hwnd)) new_from_dialog(hwnd);
     return;
   }
   char** ppszNew = nullptr;
@@ -101,6 +111,7 @@ VOID CommandNew(HWND hwnd) {
 }
 
 VOID CommandNewFromCurrentDir(HWND hwnd) {
+  if (!may_replace_group(hwnd)) return;
   char** ppszNew = nullptr;
   USHORT usCode = 5;
   if (AllocFileList(&ppszNew)) {
@@ -126,9 +137,16 @@ VOID CommandOpen(HWND hwnd) {
       fChosen = TRUE;
     }
   } else {
-    fChosen = RunFileDialog(p->hwndFrame, FILEDLG_OPEN, szFile, sizeof szFile);
+    fChosen = may_replace_group(hwnd) && RunFileDialog(p->hwndFrame, FILEDLG_OPEN, szFile, sizeof szFile);
   }
   if (!fChosen || strlen(szFile) >= sizeof p->szGroupFile) return;
+  // A file that is no slide group file at all leaves the current group as
+  // it is; only a real one replaces it.
+  USHORT usStatus = CheckCustomBMPFile(szFile);
+  if (usStatus != 0) {
+    ShowMessage(hwnd, p->hwndFrame, IDS_CAPTION_GROUP_LOAD, IDS_LOAD_OK + usStatus, MB_OK | MB_WARNING);
+    return;
+  }
   strcpy(p->szGroupFile, szFile);
   OpenSlideGroup(WinQueryAnchorBlock(hwnd), p);
 }

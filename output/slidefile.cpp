@@ -458,6 +458,18 @@ USHORT StoreCustomBMPFile(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, 
   return CommitOutFile(&of);
 }
 
+USHORT CheckCustomBMPFile(PCSZ pszFile) {
+  auto pgl = static_cast<group_load*>(calloc(1, sizeof(group_load)));
+  if (!pgl) return LOAD_NO_INFO_MEMORY;
+  USHORT us = LOAD_OPEN_FAILED;
+  if (OpenStream(&pgl->ds, pszFile)) {
+    us = read_group_header(pgl);
+    CloseStream(&pgl->ds);
+  }
+  free(pgl);
+  return us;
+}
+
 USHORT LoadCustomBMPFile(HWND hwndObject, HWND hwndFrame, PDSPLOPTS pdsplopts, char** ppszFiles) {
   HAB hab = WinQueryAnchorBlock(hwndObject);
   auto pgl = static_cast<group_load*>(calloc(1, sizeof(group_load)));

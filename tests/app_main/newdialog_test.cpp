@@ -415,3 +415,94 @@ TEST_F(NewDialog, PasteTakesLinesAsNames) {
 
 }  // namespace
 
+namespace {
+
+// An unsaved slide group is given up only when the user says so: New, New
+// from current directory and Open ask first.
+TEST_F(NewDialog, ReplacingAnUnsavedGroupAsksFirst) {
+  Image("bmp/nb_win24.bmp", "a.bmp");
+  Image("gif/by_256.gif", "b.gif");
+  struct Case {
+    USHORT idCmd;
+    std::function<bool()> went_on;  // what Yes leads to
+  };
+  auto message_shown = [] { return PmvxAutoFindDialog(IDD_MESSAGE) != NULLHANDLE; };
+  const Case kCases[] = {
+      {MI_NEW_OPT, [] { return PmvxAutoFindDialog(IDD_FILESEL) != NULLHANDLE; }},
+      {MI_OPEN_OPT, [] { return PmvxAutoCountEvents(PMVX_EV_FILE_DIALOG, 0) == 1; }},
+      {MI_NEW_CURDIR_OPT, message_shown},  // the current folder holds no images
+  };
+  Start({Pics()});
+  WaitIdleWith(2);
+  ASSERT_TRUE(dsplopts.fUnsaved);
+  const std::vector<std::string> before = CurrentList();
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  PmvxAutoSetDialogPolicy(IDD_FILESEL, PMVX_AUTO_WAIT);
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.idCmd);
+    for (USHORT idButton : {IDB_MSG_BUTTON2, IDB_MSG_BUTTON1}) {
+      PmvxAutoClearEvents();
+      ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, k.idCmd));
+      HWND hwndAsk = NULLHANDLE;
+      ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndAsk));
+      EXPECT_EQ(MessageText(hwndAsk), "This slide group has not been saved. Replace it anyway?");
+      PmvxAutoPressButton(hwndAsk, idButton);
+      ASSERT_TRUE(WaitUntil([&] { return !WinIsWindow(NULLHANDLE, hwndAsk); }));
+      if (idButton == IDB_MSG_BUTTON1) {
+        ASSERT_TRUE(WaitUntil(k.went_on));
+        if (HWND h = PmvxAutoFindDialog(IDD_FILESEL)) PmvxAutoPressButton(h, IDB_FILESEL_CANCEL);
+        if (HWND h = PmvxAutoFindDialog(IDD_MESSAGE)) PmvxAutoPressButton(h, IDB_MSG_BUTTON1);
+      }
+      ASSERT_TRUE(WaitUntil([] {
+        return !PmvxAutoFindDialog(IDD_FILESEL) && !PmvxAutoFindDialog(IDD_MESSAGE) &&
+               WinIsWindowEnabled(dsplopts.hwndFrame);
+      }));
+      EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_FILESEL) + PmvxAutoCountEvents(PMVX_EV_FILE_DIALOG, 0),
+                idButton == IDB_MSG_BUTTON1 && k.idCmd != MI_NEW_CURDIR_OPT ? 1u : 0u);
+      // Nothing chosen, nothing built: the group and its unsaved state stay.
+      EXPECT_EQ(CurrentList(), before);
+      EXPECT_EQ(dsplopts.cSlides, 2);
+      EXPECT_TRUE(dsplopts.fUnsaved);
+    }
+  }
+}
+
+// An Open of a file that is no slide group file keeps the group shown, its
+// list and its unsaved state; the message says why.
+TEST_F(NewDialog, AFailedOpenKeepsTheGroup) {
+  Image("bmp/nb_win24.bmp", "a.bmp");
+  Image("gif/by_256.gif", "b.gif");
+  std::ofstream(dir_ / "text.vx1") << "not a slide group";
+  fs::copy_file(fs::path(PMVX_TEST_DATA) / "bmp/nb_win24.bmp", dir_ / "plain.vx1");
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"text.vx1", "The file is not a proper PM Vexa data file."},
+      {"plain.vx1", "The file is not a proper PM Vexa data file."},
+      {"missing.vx1", "Error opening PMVX data file."},
+  };
+  Start({Pics()});
+  WaitIdleWith(2);
+  const std::vector<std::string> before = CurrentList();
+  const ULONG cx = dsplopts.cx, cy = dsplopts.cy;
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.file);
+    PmvxAutoAnswerFileDialog((dir_ / k.file).c_str(), nullptr, nullptr);
+    PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);  // Yes to the question
+    ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_OPEN_OPT));
+    ExpectMessage(k.message);
+    ASSERT_TRUE(WaitUntil([] { return WinIsWindowEnabled(dsplopts.hwndFrame) && !dsplopts.fBusy; }));
+    EXPECT_EQ(CurrentList(), before);
+    EXPECT_EQ(dsplopts.cSlides, 2);
+    EXPECT_EQ(dsplopts.cx, cx);
+    EXPECT_EQ(dsplopts.cy, cy);
+    EXPECT_TRUE(dsplopts.fUnsaved);
+    LONG lSaveAs = PmvxAutoQueryMenuItem(dsplopts.hwndFrame, MI_SAVEAS_OPT, nullptr, 0);
+    EXPECT_FALSE(lSaveAs & MIA_DISABLED) << "the group can still be saved";
+  }
+}
+
+}  // namespace

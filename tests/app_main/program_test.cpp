@@ -425,7 +425,13 @@ TEST_F(Program, ExitDuringABuildAsksNothingAndEndsWhenTheBuildStops) {
   fs::current_path(dir_ / "pics");
   PmvxAutoClearEvents();
   WinPostMsg(dsplopts.hwndClient, WM_COMMAND, MPFROMSHORT(MI_NEW_CURDIR_OPT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
-  HWND hwndErr = NULLHANDLE;
+  // The unsaved group is given up only on Yes.
+  HWND hwndAsk = NULLHANDLE, hwndErr = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndAsk));
+  PmvxAutoPressButton(hwndAsk, IDB_MSG_BUTTON1);
+  ASSERT_TRUE(PmvxAutoWaitFor(
+      [](PVOID pv) -> BOOL { return PmvxAutoFindDialog(IDD_MESSAGE) != *static_cast<HWND*>(pv); }, &hwndAsk,
+      WAIT_MS));
   ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndErr));
   EXPECT_TRUE(dsplopts.fBusy);
   EXPECT_FALSE(dsplopts.fUnsaved) << "a build clears the unsaved state of the one before";
@@ -437,7 +443,8 @@ TEST_F(Program, ExitDuringABuildAsksNothingAndEndsWhenTheBuildStops) {
   ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &done_, WAIT_MS));
   thread_.join();
   EXPECT_EQ(rc_, 0);
-  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 1u) << "the error report, no question";
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 2u)
+      << "the question before the new build and its error report; closing asks nothing";
 }
 
 TEST_F(Program, NewFromTheCurrentDirectorySaysSoWhenItHoldsNoImages) {
