@@ -20,6 +20,7 @@
 #include "decoders/decoder.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
+#include "tools/pointers.h"
 
 
 namespace {
@@ -139,7 +140,7 @@ MRESULT MainCreate(HWND hwnd, PCREATESTRUCT pcs) {
   pfnFrameDefault = WinSubclassWindow(p->hwndFrame, MainFrameProc);
 
   LoadProgramOptions(hab, p);
-  hptrTool = NULLHANDLE;
+  hptrTool = LoadToolPointer(NULLHANDLE, p->usToolSelected, p->usToolSelected, p);
   AllocFileList(&ppszFileList);
   DosCreateMutexSem(nullptr, &hmtxSave, 0, FALSE);
 
@@ -296,9 +297,7 @@ MRESULT EXPENTRY MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2DBLCLK: return MainButton(hwnd, msg, mp1, mp2);
     case WM_COMMAND: return MainCommand(hwnd, SHORT1FROMMP(mp1));
     case UM_FILE_BEGIN: ProcessFileBegin(p, SHORT1FROMMP(mp1), static_cast<PSZ>(PVOIDFROMMP(mp2))); return 0;
-    case UM_FILE_END:
-      ProcessFileEnd(WinQueryAnchorBlock(hwnd), p, static_cast<PIMAGEINFO>(PVOIDFROMMP(mp1)));
-      return 0;
+    case UM_FILE_END: MainFileEnd(hwnd, static_cast<PIMAGEINFO>(PVOIDFROMMP(mp1))); return 0;
     case UM_LOAD_IMAGES_DONE: MainImagesDone(hwnd, LONGFROMMP(mp1) != 0); return 0;
     case UM_LOAD_GROUP_DONE: MainGroupLoaded(hwnd, LONGFROMMP(mp1) != 0); return 0;
     case UM_SAVE_GROUP_DONE: MainGroupSaved(hwnd, LONGFROMMP(mp1) != 0); return 0;

@@ -50,12 +50,18 @@ VOID CommandExport(HWND hwnd, USHORT usCmd);
 VOID CommandPrint(HWND hwnd);
 VOID CommandSaveOptions(HWND hwnd);
 VOID CommandSelectTool(HWND hwnd, USHORT usTool);
+VOID CommandExternalToolOptions(HWND hwnd, USHORT usCmd);  // 700 to 730
+// The name of the file the last export wrote (or is writing).
+PCSZ QueryExportFileName(VOID);
 
 // Completions, closing and the end (mainwindow_close.cpp).
 VOID MainImagesDone(HWND hwnd, BOOL fCompleted);
 VOID MainGroupLoaded(HWND hwnd, BOOL fSuccess);
 VOID MainGroupSaved(HWND hwnd, BOOL fSuccess);
 VOID MainExported(HWND hwnd, BOOL fSuccess);
+// A file of a build has been decoded: its slide is finished and, when asked,
+// the file gets its icon.
+VOID MainFileEnd(HWND hwnd, PIMAGEINFO piis);
 VOID MainPrinted(HWND hwnd);
 VOID MainClose(HWND hwnd);
 VOID ShutdownProgram(HWND hwnd);

@@ -12,6 +12,8 @@
 #include "core/string_ids.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
+#include "slides/slidegroup.h"
+#include "tools/fileicon.h"
 
 namespace {
 
@@ -73,12 +75,24 @@ VOID MainGroupSaved(HWND hwnd, BOOL fSuccess) {
   p->fBusy = FALSE;
 }
 
+VOID MainFileEnd(HWND hwnd, PIMAGEINFO piis) {
+  PDSPLOPTS p = &dsplopts;
+  // Only a slide drawn from its image gets an icon; icon files keep their own.
+  BOOL fIcon = p->fCreateIcons && piis->usStatus == 0 && p->cSlidesDone < p->cSlides && piis->hbm &&
+               !IsIconImageType(piis->szType);
+  HAB hab = WinQueryAnchorBlock(hwnd);
+  ProcessFileEnd(hab, p, piis);
+  if (fIcon) CreateFileIcon(hab, p->hwndFrame, piis->hps, piis->hbm, p->usDisplayBitCount, piis->szFileName);
+}
+
 VOID MainExported(HWND hwnd, BOOL fSuccess) {
   PDSPLOPTS p = &dsplopts;
   destroy_window(&hwndNoticeDlg);
   if (end_if_closing(hwnd)) return;
   if (p->fUnsaved) p->fUnsaved = !fSuccess;
-  // The exported file's Workplace Shell icon is made here once file icons exist.
+  if (fSuccess)
+    CreateFileIcon(WinQueryAnchorBlock(hwnd), p->hwndFrame, p->hpsSave, p->hbmSave, p->usDisplayBitCount,
+                   QueryExportFileName());
   EnableBuildCommands(p->hwndFrame, TRUE);
   EnableOutputCommands(p->hwndFrame, TRUE);
   p->fBusy = FALSE;

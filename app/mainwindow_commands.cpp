@@ -20,6 +20,8 @@
 #include "slides/filelist.h"
 #include "slides/slidegroup.h"
 #include "tools/annotator.h"
+#include "tools/external.h"
+#include "tools/pointers.h"
 
 namespace {
 
@@ -199,10 +201,22 @@ VOID CommandSaveOptions(HWND hwnd) {
 
 VOID CommandSelectTool(HWND hwnd, USHORT usTool) {
   PDSPLOPTS p = &dsplopts;
+  hptrTool = LoadToolPointer(hptrTool, p->usToolSelected, usTool, p);
   SetMenuItemChecked(p->hwndFrame, p->usToolSelected, FALSE);
   p->usToolSelected = usTool;
   SetMenuItemChecked(p->hwndFrame, usTool, TRUE);
 }
+
+VOID CommandExternalToolOptions(HWND hwnd, USHORT usCmd) {
+  PDSPLOPTS p = &dsplopts;
+  USHORT i = (USHORT)((usCmd - MI_EXTTOOL1_OPT) / 10);
+  RunExternalToolOptions(p->hwndFrame, &p->tool[i], (USHORT)(i + 1));
+  USHORT usTool = (USHORT)(MI_EXTPROG1_OPT + 10 * i);
+  SetMenuItemText(p->hwndFrame, usTool, p->tool[i].szTitle);
+  if (p->usToolSelected == usTool) hptrTool = LoadToolPointer(hptrTool, usTool, usTool, p);
+}
+
+PCSZ QueryExportFileName(VOID) { return iisExport.szFileName; }
 
 MRESULT MainCommand(HWND hwnd, USHORT usCmd) {
   PDSPLOPTS p = &dsplopts;
@@ -220,6 +234,10 @@ MRESULT MainCommand(HWND hwnd, USHORT usCmd) {
     case MI_EXIT_OPT: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
     case MI_SAVEOPTIONS_OPT: CommandSaveOptions(hwnd); break;
     case MI_ANNOTATOR_TOOL_OPT: RunAnnotatorOptions(p->hwndFrame, p->szAnnotationEAName); break;
+    case MI_EXTTOOL1_OPT:
+    case MI_EXTTOOL2_OPT:
+    case MI_EXTTOOL3_OPT:
+    case MI_EXTTOOL4_OPT: CommandExternalToolOptions(hwnd, usCmd); break;
     case MI_BROWSER_OPT:
     case MI_ANNOTATOR_OPT:
     case MI_DELETER_OPT:

@@ -6,6 +6,8 @@
 #include "core/menu_ids.h"
 #include "slides/slidegroup.h"
 #include "tools/annotator.h"
+#include "tools/deleter.h"
+#include "tools/external.h"
 
 namespace {
 
@@ -16,13 +18,25 @@ VOID set_tool_pointer(VOID) {
   WinSetPointer(HWND_DESKTOP, hptr);
 }
 
-// Applies tool usTool to the slide's file.  The browser, the annotator, the
-// deleter and the external programs are each finished with their own
-// windows and dialogs.
+PCSZ slide_file(LONG lSlide) {
+  return (ppszFileList && lSlide >= 0 && lSlide < FILELIST_SLOTS) ? ppszFileList[lSlide] : nullptr;
+}
+
+// Applies tool usTool to the slide's file.
 VOID use_tool(HWND hwnd, USHORT usTool, LONG lSlide) {
+  PDSPLOPTS p = &dsplopts;
+  PCSZ pszFile = slide_file(lSlide);
+  if (!pszFile) return;
   switch (usTool) {
     case MI_BROWSER_OPT: BrowseSlide(hwnd, lSlide); break;
-    case MI_ANNOTATOR_OPT: RunAnnotator(dsplopts.hwndFrame, ppszFileList[lSlide], dsplopts.szAnnotationEAName); break;
+    case MI_ANNOTATOR_OPT: RunAnnotator(p->hwndFrame, pszFile, p->szAnnotationEAName); break;
+    case MI_DELETER_OPT: RunDeleter(p->hwndFrame, pszFile); break;
+    case MI_EXTPROG1_OPT:
+    case MI_EXTPROG2_OPT:
+    case MI_EXTPROG3_OPT:
+    case MI_EXTPROG4_OPT:
+      StartExternalTool(p->hwndFrame, p, (USHORT)((usTool - MI_EXTPROG1_OPT) / 10 + 1), pszFile);
+      break;
     default: break;
   }
 }

@@ -55,3 +55,9 @@
 
 // The picture of the About item.
 #define IDB_PROGRAM_INFO 20
+
+// The tools' pointers.
+#define IDP_BROWSER_TOOL 10
+#define IDP_ANNOTATOR_TOOL 11
+#define IDP_DELETER_TOOL 12
+#define IDP_EXTERNAL_TOOL 13

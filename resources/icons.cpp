@@ -1,8 +1,12 @@
 // The program's pictures: its icon (resource 1, an OS/2 colour icon file of
-// 32 x 32 pels: a small slide group of four thumbnails) and the raised
-// button of the About item of the Help menu (bitmap 20, reading "Program
-// Information...").  Both are drawn here from small pattern tables and
-// handed to the platform at start-up.
+// 32 x 32 pels: a small slide group of four thumbnails), the pointers of the
+// tools (resources 10 to 13, OS/2 colour pointers: the Browser's magnifying
+// glass, the Annotator's pencil, the Deleter's cross and the pointer of an
+// external tool without an icon of its own) and the raised button of the
+// About item of the Help menu (bitmap 20, reading "Program Information...").
+// All are drawn here from small pattern tables and handed to the platform at
+// start-up.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +30,7 @@ const RGB2 aStdColors[16] = {
 #define C_YELLOW 6
 #define C_BLACK 7
 #define C_DARKGRAY 8
+#define C_BROWN 14
 #define C_PALEGRAY 15
 
 // --- the icon ----------------------------------------------------------------------------
@@ -59,14 +64,19 @@ void put32(std::vector<BYTE>& v, size_t at, ULONG ul) {
   put16(v, at + 2, (USHORT)(ul >> 16));
 }
 
-// One part of an OS/2 1.x icon file: file header, 12-byte core header and a
-// colour table of three-byte entries.
-size_t put_part(std::vector<BYTE>& v, size_t at, ULONG cbFile, ULONG offBits, USHORT cy, USHORT cBitCount,
-                const RGB2* pColors, int cColors) {
-  v[at] = 'C', v[at + 1] = 'I';
+// One part of an OS/2 1.x icon or pointer file ("CI" or "CP"): file header
+// with the hot spot (from the bottom left), 12-byte core header and a colour
+// table of three-byte entries.
+struct PartKind {
+  char chType;  // 'I' icon, 'P' pointer
+  USHORT xHot, yHot;
+};
+size_t put_part(std::vector<BYTE>& v, size_t at, const PartKind& k, ULONG cbFile, ULONG offBits, USHORT cy,
+                USHORT cBitCount, const RGB2* pColors, int cColors) {
+  v[at] = 'C', v[at + 1] = k.chType;
   put32(v, at + 2, cbFile);
-  put16(v, at + 6, ICON_SIZE / 2);
-  put16(v, at + 8, ICON_SIZE / 2);
+  put16(v, at + 6, k.xHot);
+  put16(v, at + 8, k.yHot);
   put32(v, at + 10, offBits);
   put32(v, at + 14, 12);
   put16(v, at + 18, ICON_SIZE);
@@ -82,20 +92,23 @@ size_t put_part(std::vector<BYTE>& v, size_t at, ULONG cbFile, ULONG offBits, US
   return p;
 }
 
-std::vector<BYTE> make_icon_file(void) {
+typedef BYTE (*PFNPEL)(int x, int y);
+
+// A colour icon or pointer of 32 x 32 pels drawn by pel(x, y), y from the top.
+std::vector<BYTE> make_picture_file(PFNPEL pel, const PartKind& k) {
   const ULONG cbMaskRow = 4, cbColorRow = 16;
   const size_t cbHeaders = (26 + 2 * 3) + (26 + 16 * 3);
   const size_t offMask = cbHeaders, offColor = offMask + cbMaskRow * ICON_SIZE * 2;
   std::vector<BYTE> v(offColor + cbColorRow * ICON_SIZE, 0);
   static const RGB2 aMono[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-  size_t p = put_part(v, 0, (ULONG)v.size(), (ULONG)offMask, ICON_SIZE * 2, 1, aMono, 2);
-  put_part(v, p, (ULONG)v.size(), (ULONG)offColor, ICON_SIZE, 4, aStdColors, 16);
+  size_t p = put_part(v, 0, k, (ULONG)v.size(), (ULONG)offMask, ICON_SIZE * 2, 1, aMono, 2);
+  put_part(v, p, k, (ULONG)v.size(), (ULONG)offColor, ICON_SIZE, 4, aStdColors, 16);
   // Rows bottom first.  The lower half of the mask is the exclusive-or
   // mask (all 0 here), the upper half the and mask (1 where transparent).
   for (int row = 0; row < ICON_SIZE; row++) {
     int y = ICON_SIZE - 1 - row;
     for (int x = 0; x < ICON_SIZE; x++) {
-      BYTE c = icon_pel(x, y);
+      BYTE c = pel(x, y);
       if (c == TRANSPARENT) {
         v[offMask + (ICON_SIZE + row) * cbMaskRow + x / 8] |= (BYTE)(0x80 >> (x % 8));
         c = 0;
@@ -104,6 +117,53 @@ std::vector<BYTE> make_icon_file(void) {
     }
   }
   return v;
+}
+
+// --- the tools' pointers ------------------------------------------------------------------
+
+// The Browser: a magnifying glass, its lens at the top left (the hot spot
+// in the lens's middle), the handle towards the bottom right.
+BYTE browser_pel(int x, int y) {
+  double d = std::hypot(x - 12.0, y - 12.0);
+  if (d <= 7.0) return d <= 5.5 ? (x + y < 20 ? C_WHITE : C_PALEGRAY) : C_BLACK;
+  if (d <= 8.2) return C_DARKGRAY;
+  int along = x + y, across = x - y;
+  if (along >= 37 && along <= 56 && across >= -3 && across <= 3)
+    return (across == -3 || across == 3 || along == 56) ? C_BLACK : C_DARKGRAY;
+  return TRANSPARENT;
+}
+
+// The Annotator: a pencil from the top right down to its point at the
+// bottom left (the hot spot).
+BYTE annotator_pel(int x, int y) {
+  int along = x + (31 - y), across = x - (31 - y);  // along the pencil from its point, across it
+  if (along < 0 || along > 52 || across < -5 || across > 5) return TRANSPARENT;
+  if (along <= 2) return C_BLACK;                          // the lead
+  if (along <= 10) return (across * across * 4 <= along * along) ? (along <= 4 ? C_BLACK : C_PALEGRAY) : TRANSPARENT;
+  if (across == -5 || across == 5) return C_BLACK;
+  if (along >= 46) return along >= 50 ? C_BLACK : C_RED;   // the eraser
+  if (along >= 43) return C_PALEGRAY;                      // its band
+  return across < 0 ? C_YELLOW : C_BROWN;  // the painted wood, lit and shaded
+}
+
+// The Deleter: a red cross with a black rim, the hot spot in its middle.
+BYTE deleter_pel(int x, int y) {
+  if (x < 3 || x > 28 || y < 3 || y > 28) return TRANSPARENT;
+  int a = std::abs(x - y), b = std::abs(x + y - 31);
+  if (a <= 2 || b <= 2) return C_RED;
+  if (a <= 4 || b <= 4) return C_BLACK;
+  return TRANSPARENT;
+}
+
+// An external program without an icon of its own: a small program window
+// with a title bar, the hot spot at its top left corner.
+BYTE program_pel(int x, int y) {
+  if (x < 1 || x > 27 || y < 1 || y > 23) return TRANSPARENT;
+  if (x == 1 || y == 1 || x == 27 || y == 23) return C_BLACK;
+  if (y <= 6) return (x >= 23 && x <= 25 && y >= 3 && y <= 4) ? C_WHITE : C_BLUE;
+  if (y == 7) return C_BLACK;
+  if (x >= 4 && x <= 24 && y >= 10 && y <= 20 && (y % 3 == 1) && x <= 24 - (y % 7)) return C_DARKGRAY;
+  return C_WHITE;
 }
 
 // --- the About item's button ---------------------------------------------------------------
@@ -168,9 +228,19 @@ std::vector<BYTE> make_button_bits(void) {
 }  // namespace
 
 void RegisterProgramPictures(void) {
-  static const std::vector<BYTE> icon = make_icon_file();
-  static const POINTERRESOURCE aPointers[] = {{ID_MAIN_RESOURCES, icon.data(), (ULONG)icon.size()}};
-  WinSetPointerResources(aPointers, 1);
+  static const std::vector<BYTE> icon = make_picture_file(icon_pel, {'I', ICON_SIZE / 2, ICON_SIZE / 2});
+  static const std::vector<BYTE> browser = make_picture_file(browser_pel, {'P', 12, ICON_SIZE - 1 - 12});
+  static const std::vector<BYTE> annotator = make_picture_file(annotator_pel, {'P', 0, 0});
+  static const std::vector<BYTE> deleter = make_picture_file(deleter_pel, {'P', 15, 16});
+  static const std::vector<BYTE> program = make_picture_file(program_pel, {'P', 1, ICON_SIZE - 1 - 1});
+  static const POINTERRESOURCE aPointers[] = {
+      {ID_MAIN_RESOURCES, icon.data(), (ULONG)icon.size()},
+      {IDP_BROWSER_TOOL, browser.data(), (ULONG)browser.size()},
+      {IDP_ANNOTATOR_TOOL, annotator.data(), (ULONG)annotator.size()},
+      {IDP_DELETER_TOOL, deleter.data(), (ULONG)deleter.size()},
+      {IDP_EXTERNAL_TOOL, program.data(), (ULONG)program.size()},
+  };
+  WinSetPointerResources(aPointers, sizeof aPointers / sizeof aPointers[0]);
 
   static RGB2 aColors[256];
   memcpy(aColors, aStdColors, sizeof aStdColors);

@@ -11,6 +11,7 @@ void RegisterProgramResources(void) {
   RegisterMainMenus();
   RegisterMainDialogs();
   RegisterAnnotatorDialogs();
+  RegisterExternalToolDialogs();
   RegisterProgramPictures();
   RegisterFileSelDialogs();
 }

@@ -18,6 +18,7 @@ void RegisterFrameDialogs(void);  // resources/dialogs_frame.cpp: the message di
 void RegisterHelpTables(void);    // resources/help_tables.cpp: help table 3 and its subtables
 void RegisterMainMenus(void);     // resources/menus.cpp: menu and accelerators of the main window
 void RegisterProgramPictures(void);  // resources/icons.cpp: the program icon and the About item's bitmap
+void RegisterExternalToolDialogs(void);  // resources/dialogs_external.cpp: the Deleter and the external tool options
 void RegisterMainDialogs(void);   // resources/dialogs_main.cpp: logo, progress and notice windows
 void RegisterAnnotatorDialogs(void);  // resources/dialogs_annotator.cpp: the annotator and its options
 void RegisterFileSelDialogs(void);  // resources/dialogs_filesel.cpp: the file selection dialog of New

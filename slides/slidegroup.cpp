@@ -309,8 +309,6 @@ VOID ProcessFileEnd(HAB hab, PDSPLOPTS pdsplopts, PIMAGEINFO piis) {
     DrawImageBox2(hab, piis, ptlNextSlide.x, ptlNextSlide.y, p);
     WinInvalidateRect(p->hwndClient, nullptr, FALSE);
     DosReleaseMutexSem(hmtxSave);
-    // With fCreateIcons the file's own icon is made here from the image,
-    // unless IsIconImageType(piis->szType), once the file icons exist.
   }
   ++p->cSlidesDone;
   ptlNextSlide.x += (LONG)p->hdr.cxSlide;

@@ -80,6 +80,17 @@ HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {
   return h;
 }
 
+HPOINTER PmvxCreatePointer(ULONG id, const BYTE* pb, ULONG cb) {
+  if (!pb || cb == 0) {
+    fail(PMERR_INVALID_PARAMETER, "A pointer needs its data.");
+    return NULLHANDLE;
+  }
+  std::lock_guard<std::mutex> lock(g_ptr_mutex);
+  HPOINTER h = new_handle();
+  pointers()[h] = PointerData{id, std::vector<BYTE>(pb, pb + cb)};
+  return h;
+}
+
 BOOL WinDestroyPointer(HPOINTER hptr) {
   std::lock_guard<std::mutex> lock(g_ptr_mutex);
   if (!pointers().erase(hptr)) {

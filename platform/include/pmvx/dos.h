@@ -203,6 +203,45 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);
 APIRET DosFindClose(HDIR hDir);
 
+// Deletes a file (not a directory).  ERROR_FILE_NOT_FOUND when it is missing,
+// ERROR_PATH_NOT_FOUND when a directory on the way is, ERROR_ACCESS_DENIED
+// when the file system refuses (no write right to the folder, a read-only
+// file system, a directory named).
+APIRET DosDelete(PCSZ pszFile);
+
+// Sessions: an independent program started with the caller's environment and
+// not waited for.  PgmInputs is split into arguments at blanks and tabs; a
+// pair of double quotes groups blanks into one argument (the quotes are not
+// passed on), and inside such a group \" stands for a double quote and \\ for
+// a backslash.  The text never reaches a shell.  PgmName without a "/" is
+// looked for along PATH.  ERROR_FILE_NOT_FOUND when the program does not
+// exist, ERROR_ACCESS_DENIED when it may not be run, ERROR_BAD_FORMAT when it
+// is no program; a failure also leaves the calling thread's error
+// information, as the window services do.
+#define SSF_RELATED_INDEPENDENT 0
+#define SSF_FGBG_FORE 0
+#define SSF_INHERTOPT_SHELL 0
+#define SSF_INHERTOPT_PARENT 1
+typedef struct _STARTDATA {
+  USHORT Length;  // 60 in the record the program fills; only the fields below are read
+  USHORT Related;
+  USHORT FgBg;
+  USHORT TraceOpt;
+  PSZ PgmTitle;
+  PSZ PgmName;
+  PBYTE PgmInputs;
+  PBYTE TermQ;
+  PBYTE Environment;
+  USHORT InheritOpt;
+  USHORT SessionType;
+} STARTDATA, *PSTARTDATA;
+#define ERROR_BAD_FORMAT 11
+APIRET DosStartSession(const STARTDATA* psd, PULONG pidSession, PPID ppid);
+// The arguments PgmInputs is split into, as DosStartSession passes them: at
+// most cMax, each a copy in pszBuf (cbBuf bytes in all) pointed to from
+// apszArgs; returns how many there are, or -1 when they do not fit.
+LONG PmvxSplitProgramInputs(PCSZ pszInputs, PSZ* apszArgs, ULONG cMax, PSZ pszBuf, ULONG cbBuf);
+
 // Current directory.  Linux has one root: the "drive" is always 3 (C:), one of
 // one, and the directory is the current directory without its leading "/".
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);

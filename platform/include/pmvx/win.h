@@ -72,6 +72,8 @@ typedef struct _ERRINFO {
 #define PMERR_INV_BITMAP_FORMAT 0x200a
 #define PMERR_FONT_NOT_FOUND 0x200b
 #define PMERR_INVALID_REGION 0x200c
+#define PMERR_SESSION_NOT_STARTED 0x3001
+#define PMERR_ICON_NOT_STORED 0x3002
 
 ERRORID WinGetLastError(HAB hab);
 PERRINFO WinGetErrorInfo(HAB hab);
@@ -699,6 +701,9 @@ BOOL WinDestroyPointer(HPOINTER hptr);
 // The resource id a loaded pointer came from (SPTR_* for system pointers),
 // and its data, for views.
 BOOL PmvxQueryPointerData(HPOINTER hptr, PULONG pid, const BYTE** ppb, PULONG pcb);
+// A pointer made from the bytes of an OS/2 pointer or icon file (copied),
+// reported with the given id; 0 when the bytes are empty.
+HPOINTER PmvxCreatePointer(ULONG id, const BYTE* pb, ULONG cb);
 
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
 HWND WinQueryCapture(HWND hwndDesktop);

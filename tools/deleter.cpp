@@ -1,0 +1,65 @@
+// The Deleter.  Yes deletes the file; a file that is gone already or that
+// the file system will not let go of gets its message, any other failure
+// passes silently, as the dialog has nothing more to offer.
+#include "tools/deleter.h"
+
+#include "app/message_dialog.h"
+#include "app/progress.h"
+#include "pmvx/dos.h"
+
+namespace {
+
+VOID set_pointer(LONG lSysPointer) {
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
+}
+
+VOID init_deleter(HWND hwnd, const DLGPARMS* pdp) {
+  PCSZ pszFile = reinterpret_cast<PCSZ>(pdp->aSlot[DLGSLOT_INDEX(DELETERDLG_SLOT_FILE)]);
+  WinSetWindowPtr(hwnd, QWL_USER, const_cast<PSZ>(pszFile));
+  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  set_pointer(SPTR_WAIT);
+  WinSetDlgItemText(hwnd, IDT_DELETER_FILE, pszFile);
+  CenterWindow(hwnd);
+  set_pointer(SPTR_ARROW);
+}
+
+VOID delete_file(HWND hwnd) {
+  PCSZ pszFile = static_cast<PCSZ>(WinQueryWindowPtr(hwnd, QWL_USER));
+  set_pointer(SPTR_WAIT);
+  APIRET rc = DosDelete(pszFile);
+  set_pointer(SPTR_ARROW);
+  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)
+    ShowMessage(hwnd, hwnd, IDS_DELETER_CAPTION, IDS_DELETER_NOT_FOUND, MB_OK | MB_ERROR);
+  else if (rc == ERROR_ACCESS_DENIED)
+    ShowMessage(hwnd, hwnd, IDS_DELETER_CAPTION, IDS_DELETER_ACCESS_DENIED, MB_OK | MB_ERROR);
+}
+
+}  // namespace
+
+MRESULT EXPENTRY DeleterDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      init_deleter(hwnd, static_cast<const DLGPARMS*>(PVOIDFROMMP(mp2)));
+      return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case IDB_DELETER_YES:
+          delete_file(hwnd);
+          WinDismissDlg(hwnd, 1);
+          return 0;
+        case IDB_DELETER_NO:
+          WinDismissDlg(hwnd, 0);
+          return 0;
+      }
+      return 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+ULONG RunDeleter(HWND hwndOwner, PCSZ pszFile) {
+  DLGPARMS dp = {};
+  dp.cb = sizeof dp;
+  dp.aSlot[DLGSLOT_INDEX(DELETERDLG_SLOT_FILE)] = (DLGSLOT)pszFile;
+  return WinDlgBox(HWND_DESKTOP, hwndOwner, DeleterDlgProc, NULLHANDLE, IDD_DELETER, &dp);
+}
