@@ -140,6 +140,9 @@ MRESULT MainCreate(HWND hwnd, PCREATESTRUCT pcs) {
   pfnFrameDefault = WinSubclassWindow(p->hwndFrame, MainFrameProc);
 
   LoadProgramOptions(hab, p);
+  // A tool id that names none of the tools (a damaged options file) would
+  // leave double clicks doing nothing: the Browser, the default, stands in.
+  if (!IsToolCommand(p->usToolSelected)) p->usToolSelected = MI_BROWSER_OPT;
   hptrTool = LoadToolPointer(NULLHANDLE, p->usToolSelected, p->usToolSelected, p);
   AllocFileList(&ppszFileList);
   DosCreateMutexSem(nullptr, &hmtxSave, 0, FALSE);

@@ -1,9 +1,8 @@
 // Dialog templates of the Deleter (6500) and of the external tool options
 // (6200).  Positions in dialog units, origin at the bottom left.
 #include "pmvx/gpi.h"
+#include "resources/external_tool_ids.h"
 #include "resources/resources.h"
-#include "tools/deleter.h"
-#include "tools/external.h"
 
 namespace {
 

@@ -11,8 +11,9 @@ packages=(
   libgtest-dev googletest
   fonts-urw-base35 fonts-dejavu-core
   # fixture and oracle tools used by the tests and the fixture generator
-  # (attr: getfattr, which reads back the annotations the program writes)
-  attr imagemagick netpbm libtiff-tools libjpeg-turbo-progs python3
+  # (attr: getfattr, which reads back the annotations the program writes;
+  # libglib2.0-bin: gio, which checks the thumbnails it writes)
+  attr imagemagick libglib2.0-bin netpbm libtiff-tools libjpeg-turbo-progs python3
   # the build benchmark compares with libvips
   libvips-tools
   # screenshots and the fuzz targets

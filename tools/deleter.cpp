@@ -3,8 +3,8 @@
 // passes silently, as the dialog has nothing more to offer.
 #include "tools/deleter.h"
 
-#include "app/message_dialog.h"
-#include "app/progress.h"
+#include "core/message_dialog.h"
+#include "core/center_window.h"
 #include "pmvx/dos.h"
 
 namespace {

@@ -3,12 +3,8 @@
 #pragma once
 
 #include "pmvx/win.h"
+#include "resources/external_tool_ids.h"
 
-#define IDD_DELETER 6500
-#define IDT_DELETER_QUESTION 11
-#define IDT_DELETER_FILE 10
-#define IDB_DELETER_YES 1
-#define IDB_DELETER_NO 2
 // Slot of its DLGPARMS: 4 the file's full path.
 #define DELETERDLG_SLOT_FILE 4
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/debuglog.h"
-#include "app/message_dialog.h"
-#include "app/progress.h"
+#include "core/debuglog.h"
+#include "core/message_dialog.h"
+#include "core/center_window.h"
 #include "pmvx/dos.h"
 
 namespace {

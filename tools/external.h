@@ -3,16 +3,9 @@
 // set.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
+#include "resources/external_tool_ids.h"
 
-// Dialog 6200 and its items.
-#define IDD_EXTERNAL_TOOL_OPTIONS 6200
-#define IDE_TOOL_TITLE 10
-#define IDE_TOOL_PROGRAM 20
-#define IDE_TOOL_PARMS 30
-#define IDT_TOOL_TITLE_LABEL 11
-#define IDT_TOOL_PROGRAM_LABEL 21
-#define IDT_TOOL_PARMS_LABEL 31
 // Slots of its DLGPARMS: 1 the tool number (1 to 4), 4, 5 and 6 the title,
 // program and parameter buffers of the TOOLDEF.
 #define TOOLDLG_SLOT_NUMBER 1

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/debuglog.h"
-#include "decoders/decoder.h"
+#include "core/debuglog.h"
+#include "core/bitmaps.h"
 #include "output/bmpwrite.h"
 #include "pmvx/wp.h"
 #include "slides/slidedraw.h"

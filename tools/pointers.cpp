@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/menu_ids.h"
+#include "core/menu_ids.h"
 #include "pmvx/wp.h"
 
 namespace {
@@ -45,6 +45,11 @@ ULONG own_pointer_of(USHORT usTool) {
 }
 
 }  // namespace
+
+BOOL IsToolCommand(USHORT usTool) {
+  return usTool == MI_BROWSER_OPT || usTool == MI_ANNOTATOR_OPT || usTool == MI_DELETER_OPT ||
+         is_external_tool(usTool);
+}
 
 VOID QueryToolIconName(const TOOLDEF* ptool, PSZ pszName, ULONG cchName) {
   std::string name = ptool->szProgram;

@@ -4,7 +4,10 @@
 // tools when the program has none.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
+
+// TRUE for the menu ids of the seven tools (810 to 860).
+BOOL IsToolCommand(USHORT usTool);
 
 // Loads the pointer of tool usNewTool (810 to 860) and releases hptrCurrent,
 // the pointer of usOldTool (nothing to release when it is NULLHANDLE).

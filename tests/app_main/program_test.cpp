@@ -185,7 +185,7 @@ TEST_F(Program, StartsShowsItsMenuAndEndsInOrder) {
   EXPECT_TRUE(Menu(MI_BROWSER_OPT) & MIA_CHECKED);
   CHAR szText[128] = "";
   PmvxAutoQueryMenuItem(hwndFrame, MI_EXTPROG1_OPT, szText, sizeof szText);
-  EXPECT_STREQ(szText, "External tool 1: OS/2 Icon Editor");
+  EXPECT_STREQ(szText, "External tool 1: Image Viewer");
 
   Close();
   EXPECT_EQ(rc_, 0);

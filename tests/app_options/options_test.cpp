@@ -99,8 +99,9 @@ void expect_defaults(const DSPLOPTS& o) {
   EXPECT_EQ(o.fInternalBrowserPaletteMgr, o.fPaletteMgrAvail);
   EXPECT_EQ(o.usToolSelected, 810);
   EXPECT_STREQ(o.szAnnotationEAName, ".COMMENTS");
-  EXPECT_STREQ(o.tool[0].szTitle, "External tool 1: OS/2 Icon Editor");
-  EXPECT_STREQ(o.tool[1].szParms, "/C START /F /WIN C:\\OS2\\MDOS\\WINOS2\\PBRUSH.EXE");
+  EXPECT_STREQ(o.tool[0].szTitle, "External tool 1: Image Viewer");
+  EXPECT_STREQ(o.tool[0].szProgram, "xdg-open");
+  EXPECT_STREQ(o.tool[2].szParms, "--select");
   EXPECT_STREQ(o.tool[3].szProgram, "");
   EXPECT_EQ(o.usPrintDitherType, 70);
   EXPECT_EQ(o.lBackgroundColor, CLR_WHITE);

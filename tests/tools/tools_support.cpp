@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/message_dialog.h"
+#include "core/message_dialog.h"
 #include "pmvx/automation.h"
 
 namespace fs = std::filesystem;

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_ids.h"
-#include "app/state.h"
-#include "decoders/decoder.h"
+#include "core/menu_ids.h"
+#include "core/state.h"
+#include "core/bitmaps.h"
 #include "pmvx/automation.h"
 #include "pmvx/dos.h"
 #include "pmvx/gpi.h"
