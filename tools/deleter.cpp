@@ -4,6 +4,7 @@
 #include "tools/deleter.h"
 
 #include "core/message_dialog.h"
+#include "core/string_ids.h"
 #include "core/center_window.h"
 #include "pmvx/dos.h"
 

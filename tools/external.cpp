@@ -13,6 +13,7 @@
 
 #include "core/debuglog.h"
 #include "core/message_dialog.h"
+#include "core/string_ids.h"
 #include "core/center_window.h"
 #include "pmvx/dos.h"
 
