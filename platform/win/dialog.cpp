@@ -51,6 +51,224 @@ LONG du_y(LONG v) { return v * PMVX_DLGUNIT_CY; }
 
 DialogModel* dialog_locked(HWND hwnd) { return model_locked<DialogModel>(hwnd); }
 
+// --- the dialog keyboard ---------------------------------------------------------
+// Items in dialog order (the template's order is the child order), the
+// keyboard's place among them, and the keys a dialog answers: Enter, Esc,
+// Tab and Shift+Tab, the arrows within a group, and mnemonics.
+
+struct DlgItem {
+  HWND hwnd;
+  Kind kind;
+  ULONG style;
+  ULONG id;
+  std::string text;
+  bool usable;  // shown and enabled
+};
+
+std::vector<DlgItem> dialog_items(HWND dlg) {
+  std::vector<DlgItem> out;
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  Window* w = find_window_locked(dlg);
+  if (!w) return out;
+  for (HWND c : w->children) {
+    Window* cw = find_window_locked(c);
+    if (!cw || cw->id >= FID_SYSMENU) continue;  // the frame's own parts
+    out.push_back({c, cw->kind, cw->style, cw->id, cw->text,
+                   (cw->style & WS_VISIBLE) && !(cw->style & WS_DISABLED)});
+  }
+  return out;
+}
+
+bool takes_focus(const DlgItem& it) {
+  if (!it.usable) return false;
+  switch (it.kind) {
+    case KIND_BUTTON:
+    case KIND_ENTRYFIELD:
+    case KIND_LISTBOX:
+    case KIND_COMBOBOX:
+    case KIND_SPINBUTTON:
+    case KIND_SLIDER:
+    case KIND_MLE:
+      return true;
+    case KIND_PLAIN:
+      return (it.style & WS_TABSTOP) != 0;
+    default:
+      return false;
+  }
+}
+
+bool is_push(const DlgItem& it) {
+  return it.kind == KIND_BUTTON && (it.style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
+}
+
+int index_of(const std::vector<DlgItem>& items, HWND h) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].hwnd == h) return int(i);
+  return -1;
+}
+
+// The group of item i: from the WS_GROUP item at or before it to the next.
+std::pair<int, int> group_of(const std::vector<DlgItem>& items, int i) {
+  int first = i, last = i;
+  while (first > 0 && !(items[size_t(first)].style & WS_GROUP)) --first;
+  while (last + 1 < int(items.size()) && !(items[size_t(last) + 1].style & WS_GROUP)) ++last;
+  return {first, last};
+}
+
+// The item the keyboard goes to when it comes to a radio button's group:
+// the checked one, else the one it came to.
+int radio_entry(const std::vector<DlgItem>& items, int i) {
+  ULONG prim = items[size_t(i)].style & BS_PRIMARYSTYLES;
+  if (items[size_t(i)].kind != KIND_BUTTON || (prim != BS_RADIOBUTTON && prim != BS_AUTORADIOBUTTON)) return i;
+  auto [first, last] = group_of(items, i);
+  for (int k = first; k <= last; ++k)
+    if (takes_focus(items[size_t(k)]) && SHORT1FROMMR(WinSendMsg(items[size_t(k)].hwnd, BM_QUERYCHECK, 0, 0)))
+      return k;
+  return i;
+}
+
+// The next (or previous) item Tab goes to: items with WS_TABSTOP, or every
+// item that takes the focus when the dialog marks none.
+int tab_target(const std::vector<DlgItem>& items, int from, bool back) {
+  bool any_stop = false;
+  for (const DlgItem& it : items) any_stop |= takes_focus(it) && (it.style & WS_TABSTOP);
+  int n = int(items.size());
+  for (int step = 1; step <= n; ++step) {
+    int k = ((from < 0 ? (back ? 0 : -1) : from) + (back ? -step : step) % n + n) % n;
+    const DlgItem& it = items[size_t(k)];
+    if (!takes_focus(it) || (any_stop && !(it.style & WS_TABSTOP))) continue;
+    int entry = radio_entry(items, k);
+    if (entry != from) return entry;  // not back into the radio group it leaves
+  }
+  return -1;
+}
+
+void focus_item(const DlgItem& it) {
+  WinSetFocus(HWND_DESKTOP, it.hwnd);
+  // Coming to an entry field with the keyboard selects its text.
+  if (it.kind == KIND_ENTRYFIELD) WinSendMsg(it.hwnd, EM_SETSEL, MPFROM2SHORT(0, 0x7fff), nullptr);
+}
+
+void press(const DlgItem& it) { WinPostMsg(it.hwnd, BM_CLICK, MPFROMSHORT(TRUE), nullptr); }
+
+// Up, Left, Down, Right: the item before or after within the group; an
+// automatic radio button the keyboard comes to is chosen.
+bool arrow(const std::vector<DlgItem>& items, int from, bool back) {
+  if (from < 0) return false;
+  auto [first, last] = group_of(items, from);
+  int span = last - first + 1;
+  for (int step = 1; step < span; ++step) {
+    int k = first + ((from - first) + (back ? -step : step) % span + span) % span;
+    const DlgItem& it = items[size_t(k)];
+    if (!takes_focus(it)) continue;
+    focus_item(it);
+    if (it.kind == KIND_BUTTON && (it.style & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON &&
+        !(it.style & BS_NOCURSORSELECT))
+      press(it);
+    return true;
+  }
+  return false;
+}
+
+// The first character after "~", as typed: lower-case ASCII, else its UTF-8.
+std::string mnemonic_of(const std::string& text) {
+  size_t t = text.find('~');
+  if (t == std::string::npos || t + 1 >= text.size()) return std::string();
+  std::string m = text.substr(t + 1, edit_byte_of(text.substr(t + 1), 1));
+  if (m.size() == 1) m[0] = char(std::tolower(static_cast<unsigned char>(m[0])));
+  return m;
+}
+
+// A mnemonic presses its button, or puts the keyboard on the item after
+// its static text.
+bool mnemonic(const std::vector<DlgItem>& items, USHORT ch) {
+  std::string key = edit_utf8(ch);
+  if (key.empty() || ch <= ' ') return false;
+  if (key.size() == 1) key[0] = char(std::tolower(static_cast<unsigned char>(key[0])));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DlgItem& it = items[i];
+    if (!it.usable || mnemonic_of(it.text) != key) continue;
+    if (it.kind == KIND_BUTTON) {
+      if (!is_push(it)) WinSetFocus(HWND_DESKTOP, it.hwnd);
+      press(it);
+      return true;
+    }
+    if (it.kind == KIND_STATIC) {
+      for (size_t k = i + 1; k < items.size(); ++k)
+        if (takes_focus(items[k])) {
+          focus_item(items[k]);
+          return true;
+        }
+    }
+  }
+  return false;
+}
+
+MRESULT dialog_char(HWND dlg, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1);
+  if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
+  USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+  std::vector<DlgItem> items = dialog_items(dlg);
+  int at = index_of(items, WinQueryFocus(HWND_DESKTOP));
+  bool plain = !(fs & (KC_CTRL | KC_ALT));
+  switch (plain || (fs & KC_CTRL) ? vk : 0) {
+    case VK_ENTER:
+    case VK_NEWLINE: {
+      // The default button; without one, the push button the keyboard is on.
+      for (const DlgItem& it : items)
+        if (is_push(it) && it.usable && (it.style & BS_DEFAULT)) {
+          press(it);
+          return MRFROMLONG(TRUE);
+        }
+      if (at >= 0 && is_push(items[size_t(at)]) && items[size_t(at)].usable) {
+        press(items[size_t(at)]);
+        return MRFROMLONG(TRUE);
+      }
+      return MRFROMLONG(FALSE);
+    }
+    case VK_ESC: {
+      // The Cancel button when it is there to press; in a dialog of one
+      // button (help aside), that button; else nothing.
+      const DlgItem* only = nullptr;
+      int pushes = 0;
+      for (const DlgItem& it : items) {
+        if (!is_push(it) || !(it.style & WS_VISIBLE) || (it.style & BS_HELP)) continue;
+        if (it.id == DID_CANCEL) {
+          if (!it.usable) return MRFROMLONG(FALSE);
+          press(it);
+          return MRFROMLONG(TRUE);
+        }
+        ++pushes;
+        only = &it;
+      }
+      if (pushes == 1 && only->usable) {
+        press(*only);
+        return MRFROMLONG(TRUE);
+      }
+      return MRFROMLONG(FALSE);
+    }
+    case VK_TAB:
+    case VK_BACKTAB: {
+      if (!plain && !(fs & KC_SHIFT) && vk != VK_BACKTAB) return MRFROMLONG(FALSE);
+      int k = tab_target(items, at, vk == VK_BACKTAB || (fs & KC_SHIFT));
+      if (k >= 0) focus_item(items[size_t(k)]);
+      return MRFROMLONG(k >= 0);
+    }
+    case VK_UP:
+    case VK_LEFT:
+    case VK_DOWN:
+    case VK_RIGHT:
+      if (!plain) return MRFROMLONG(FALSE);
+      return MRFROMLONG(arrow(items, at, vk == VK_UP || vk == VK_LEFT));
+    default:
+      break;
+  }
+  // Mnemonics: with Alt, or the bare letter when the item with the keyboard
+  // did not take it.
+  if ((fs & KC_CHAR) && !(fs & KC_CTRL) && mnemonic(items, SHORT1FROMMP(mp2))) return MRFROMLONG(TRUE);
+  return MRFROMLONG(FALSE);
+}
+
 // Makes the dialog window and its controls; WM_INITDLG follows.
 HWND build_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const TemplateCopy& t) {
   const DLGTEMPLATEDEF& d = t.def;
@@ -94,6 +312,19 @@ HWND build_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Templ
   return dlg;
 }
 
+// Puts the keyboard on the item chosen at WM_INITDLG once the dialog shows.
+void take_first_focus(HWND dlg) {
+  HWND h = NULLHANDLE;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    DialogModel* m = dialog_locked(dlg);
+    if (!m) return;
+    h = m->first_focus;
+    m->first_focus = NULLHANDLE;
+  }
+  if (h && WinIsWindowEnabled(h) && WinIsWindowVisible(h)) WinSetFocus(HWND_DESKTOP, h);
+}
+
 HWND create_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const TemplateCopy& t, PVOID params,
                    const std::function<void(HWND)>& prepare = {}) {
   if (!pfnDlgProc) {
@@ -104,69 +335,24 @@ HWND create_dialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Temp
   HWND dlg = build_dialog(hwndParent, hwndOwner, pfnDlgProc, t);
   if (!dlg) return NULLHANDLE;
   if (prepare) prepare(dlg);
-  pfnDlgProc(dlg, WM_INITDLG, nullptr, params);
+  // The keyboard starts on the first item Tab would come to, unless the
+  // procedure puts it somewhere itself (and answers TRUE).
+  std::vector<DlgItem> items = dialog_items(dlg);
+  int first = tab_target(items, -1, false);
+  HWND hwndFirst = first >= 0 ? items[size_t(first)].hwnd : NULLHANDLE;
+  bool placed = LONGFROMMR(pfnDlgProc(dlg, WM_INITDLG, MPFROMHWND(hwndFirst), params)) != 0;
   bool show = false;
   {
     std::lock_guard<std::mutex> lock(registry_mutex());
     DialogModel* m = dialog_locked(dlg);
+    if (m && !placed) m->first_focus = hwndFirst;
     show = m && m->visible_style && !m->dismissed;
   }
-  if (show) WinShowWindow(dlg, TRUE);
+  if (show) {
+    WinShowWindow(dlg, TRUE);
+    take_first_focus(dlg);
+  }
   return dlg;
-}
-
-// The push button that Enter presses: BS_DEFAULT, shown and enabled.
-HWND default_button(HWND dlg) {
-  std::lock_guard<std::mutex> lock(registry_mutex());
-  Window* w = find_window_locked(dlg);
-  if (!w) return NULLHANDLE;
-  for (HWND c : w->children) {
-    Window* b = find_window_locked(c);
-    if (b && b->kind == KIND_BUTTON && (b->style & BS_DEFAULT) && (b->style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON &&
-        (b->style & WS_VISIBLE) && !(b->style & WS_DISABLED))
-      return c;
-  }
-  return NULLHANDLE;
-}
-
-// The button whose "~" mnemonic is the letter ch, shown and enabled.
-HWND mnemonic_button(HWND dlg, USHORT ch) {
-  if (ch == 0 || ch > 127 || !std::isalnum(ch)) return NULLHANDLE;
-  std::lock_guard<std::mutex> lock(registry_mutex());
-  Window* w = find_window_locked(dlg);
-  if (!w) return NULLHANDLE;
-  for (HWND c : w->children) {
-    Window* b = find_window_locked(c);
-    if (!b || b->kind != KIND_BUTTON || !(b->style & WS_VISIBLE) || (b->style & WS_DISABLED)) continue;
-    size_t t = b->text.find('~');
-    if (t != std::string::npos && t + 1 < b->text.size() &&
-        std::tolower(static_cast<unsigned char>(b->text[t + 1])) == std::tolower(ch))
-      return c;
-  }
-  return NULLHANDLE;
-}
-
-MRESULT dialog_char(HWND dlg, MPARAM mp1, MPARAM mp2) {
-  USHORT fs = SHORT1FROMMP(mp1);
-  if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
-  USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
-  if (vk == VK_ENTER || vk == VK_NEWLINE) {
-    HWND b = default_button(dlg);
-    if (b) WinPostMsg(b, BM_CLICK, MPFROMSHORT(TRUE), nullptr);
-    return MRFROMLONG(b != NULLHANDLE);
-  }
-  if (vk == VK_ESC) {
-    WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-    return MRFROMLONG(TRUE);
-  }
-  if ((fs & KC_CHAR) && !(fs & KC_CTRL)) {
-    HWND b = mnemonic_button(dlg, SHORT1FROMMP(mp2));
-    if (b) {
-      WinPostMsg(b, BM_CLICK, MPFROMSHORT(TRUE), nullptr);
-      return MRFROMLONG(TRUE);
-    }
-  }
-  return MRFROMLONG(FALSE);
 }
 
 bool parse_short(const char* s, bool fSigned, SHORT* out) {
@@ -251,6 +437,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     owner = w->owner;
   }
   // A dialog ended in WM_INITDLG is never shown.
+  HWND focus_before = WinQueryFocus(HWND_DESKTOP);
   bool disabled_owner = false;
   if (!done) {
     if (owner && owner != HWND_DESKTOP && owner != HWND_OBJECT && WinIsWindowEnabled(owner)) {
@@ -258,6 +445,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
       disabled_owner = true;
     }
     WinShowWindow(hwndDlg, TRUE);
+    take_first_focus(hwndDlg);
   }
   HAB hab = current_hab();
   bool quit = false;
@@ -273,6 +461,10 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     done = !m || m->dismissed;
   }
   if (disabled_owner) WinEnableWindow(owner, TRUE);
+  // The keyboard goes back where it was before the dialog.
+  if (focus_before && WinIsWindow(NULLHANDLE, focus_before) && WinQueryFocus(HWND_DESKTOP) != focus_before &&
+      WinIsChild(WinQueryFocus(HWND_DESKTOP), hwndDlg))
+    WinSetFocus(HWND_DESKTOP, focus_before);
   ULONG result = DID_ERROR;
   {
     std::lock_guard<std::mutex> lock(registry_mutex());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pmvx/view.h"
+#include "win/edit.h"
 #include "win/internal.h"
 
 namespace pmvx::win {
@@ -38,6 +39,27 @@ inline size_t copy_text_cut(const std::string& s, char* buf, size_t cch) {
   return n;
 }
 
+// Controls with an editable text (entry fields, multi-line fields, spin
+// buttons): the selection and the text limit, and the notices they send.
+struct EditModel : Model {
+  EditState edit;
+  bool changed = false;
+  ULONG readonly_style = 0;  // the style bit that makes the text read-only
+  USHORT code_change = 0, code_overflow = 0;
+};
+// Runs an edit on the window's text (no lock held meanwhile), stores it and
+// tells the view and the owner (code_change, code_overflow).
+EditResult edit_window(HWND hwnd, const std::function<EditResult(EditState&)>& op);
+// WM_CHAR and WM_SETWINDOWPARAMS of an editable control.
+MRESULT edit_char_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT edit_set_text_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Takes the window's template text into a new model (caller holds the lock).
+void edit_create(HWND hwnd, EditModel* m, bool multiline);
+// Anchor and cursor in characters.
+BOOL edit_query_selection(HWND hwnd, LONG* pichAnchor, LONG* pichCursor);
+// WM_CONTROL with the code to the control's owner.
+void notify_control(HWND hwnd, USHORT code);
+
 // Frames (dialogs are frames too).
 struct FrameModel : Model {
   ULONG flCreate = 0;
@@ -49,6 +71,7 @@ struct DialogModel : FrameModel {
   bool modal = false;
   bool dismissed = false;
   bool visible_style = false;  // the template asks to be shown at once
+  HWND first_focus = NULLHANDLE;  // gets the keyboard when the dialog shows
   ULONG result = 0;
   void fill_info(PMVXWINDOWINFO* pinfo) const override {
     pinfo->idDialog = idDialog;

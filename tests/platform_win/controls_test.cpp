@@ -133,6 +133,36 @@ TEST_F(ControlsTest, SpinButtonStaysWithinItsLimits) {
   EXPECT_EQ(v, 128);
 }
 
+TEST_F(ControlsTest, SpinButtonTakesATypedNumber) {
+  Send(20, SPBM_SETLIMITS, MPFROMLONG(624), MPFROMLONG(64));
+  Send(20, SPBM_SETCURRENTVALUE, MPFROMLONG(100), 0);
+  Log().Clear();
+  auto key = [&](USHORT fs, USHORT ch, USHORT vk) { Send(20, WM_CHAR, MPFROMSH2CH(fs, 1, 0), MPFROM2SHORT(ch, vk)); };
+  key(KC_CHAR | KC_CTRL, 'a', 0);
+  for (char c : std::string("2x00")) key(KC_CHAR, USHORT(c), 0);  // a letter is refused
+  char buf[16];
+  WinQueryDlgItemText(dlg_, 20, sizeof buf, buf);
+  EXPECT_STREQ(buf, "200");
+  key(KC_VIRTUALKEY | KC_CHAR, '\r', VK_NEWLINE);  // Enter takes it
+  key(KC_VIRTUALKEY, 0, VK_UP);
+  LONG v = 0;
+  Send(20, SPBM_QUERYVALUE, &v, MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  EXPECT_EQ(v, 201);
+  // A number beyond the limits gives way to the value when the field is left.
+  key(KC_CHAR | KC_CTRL, 'a', 0);
+  for (char c : std::string("9")) key(KC_CHAR, USHORT(c), 0);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, 20));
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, 10));
+  WinQueryDlgItemText(dlg_, 20, sizeof buf, buf);
+  EXPECT_STREQ(buf, "201");
+  ExpectSequence(Log().Take(), {{dlg_, WM_CONTROL, MAKEULONG(20, SPBN_CHANGE)},
+                                {dlg_, WM_CONTROL, MAKEULONG(20, SPBN_UPARROW)},
+                                {dlg_, WM_CONTROL, MAKEULONG(20, SPBN_CHANGE)},
+                                {dlg_, WM_CONTROL, MAKEULONG(20, SPBN_SETFOCUS), true},
+                                {dlg_, WM_CONTROL, MAKEULONG(20, SPBN_KILLFOCUS), true},
+                                {dlg_, WM_CONTROL, 0, true}});
+}
+
 TEST_F(ControlsTest, SliderKeepsItsArmOnAnIncrement) {
   const MPARAM arm = MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE);
   Send(30, SLM_SETSLIDERINFO, arm, MPFROMLONG(10));

@@ -326,17 +326,17 @@ TEST_F(HeadlessTest, FontDialogTakesTheQueuedFontOrIsCancelled) {
 
 namespace {
 
-TEST_F(HeadlessTest, WithoutADefaultButtonEscapeEndsIt_ModelessIsLeftAlone) {
+TEST_F(HeadlessTest, WithoutADefaultButtonEscapePressesTheOnlyButton_ModelessIsLeftAlone) {
   static const DLGITEMDEF items[] = {
       {WC_BUTTON, 1, "~OK", WS_VISIBLE | BS_PUSHBUTTON, 6, 6, 50, 12, nullptr},
       {WC_BUTTON, 30, "~Stop", WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 62, 6, 50, 12, nullptr},
   };
   static const DLGTEMPLATEDEF visible = {3000, "PM Vexa", FCF_TITLEBAR, WS_VISIBLE, 0, 0, 300, 50, items, 2};
   static const DLGTEMPLATEDEF plain = {4703, "PM Vexa", FCF_TITLEBAR, 0, 0, 0, 300, 50, items, 1};
-  // No default button: Esc, which the default dialog procedure ends with DID_CANCEL.
+  // No default button: Esc, which in a dialog of one button presses it.
   HWND dlg = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, &plain, nullptr);
   ASSERT_NE(dlg, NULLHANDLE);
-  EXPECT_EQ(WinProcessDlg(dlg), (ULONG)DID_CANCEL);
+  EXPECT_EQ(WinProcessDlg(dlg), (ULONG)DID_OK);
   WinDestroyWindow(dlg);
   // A modeless dialog (a progress window) is shown and nothing presses its
   // default Stop button.

@@ -51,7 +51,8 @@ void PmvxHeadlessSetScreenSize(LONG cx, LONG cy);
 // --- what happens to a dialog nobody answered ---------------------------------------------
 // PMVX_AUTO_DEFAULT (the default for every dialog): a modal dialog that is
 // shown with no answer queued takes its default button at once (as Enter
-// would; with no default button, Esc); a modeless dialog is left alone.  So
+// would; with no default button, Esc, or the dialog's own cancel command when
+// Esc has no button to press); a modeless dialog is left alone.  So
 // the program's own message dialog ends at once with its default button and
 // nothing waits for a person.  PMVX_AUTO_WAIT leaves the dialog to the test,
 // which answers it later (PmvxAutoPressButton...) or lets its timer run out
@@ -108,6 +109,9 @@ BOOL PmvxAutoSetValue(HWND hwndDlg, USHORT idItem, LONG lValue);
 // Selects or deselects one item of a list.
 BOOL PmvxAutoSelectListItem(HWND hwndDlg, USHORT idItem, LONG lIndex, BOOL fSelect);
 BOOL PmvxAutoSendChar(HWND hwnd, USHORT fsKC, USHORT usChar, USHORT usVKey);
+// Types a UTF-8 text into a window, one WM_CHAR per character as a
+// keyboard sends them ("\n" as Enter, "\t" as Tab).
+BOOL PmvxAutoTypeText(HWND hwnd, PCSZ pszText);
 // Mouse messages at a point of the window (pels, origin bottom left).
 // PmvxAutoMouse posts one message (WM_MOUSEMOVE, WM_BUTTON1DOWN, ...);
 // PmvxAutoClick a move, a press and a release of button 1 (or button 2);

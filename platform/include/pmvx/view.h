@@ -36,6 +36,13 @@
 // (origin bottom left).  The default window procedure applies it with
 // WinSetWindowPos, so the window's procedures run on its own thread.
 #define PMVX_WM_VIEWPOS 0x0fe0
+// Posted by a view when a person put the focus on a window with the mouse
+// (a click into an entry field): the default window procedure makes it the
+// focus window.
+#define PMVX_WM_VIEWFOCUS 0x0fe1
+// Posted by a view to a slider while a person drags its arm: mp1 the
+// increment under it, mp2 TRUE at the release.
+#define PMVX_SLM_TRACK 0x0fe2
 
 // Kinds of windows the view is told of.
 #define PMVX_KIND_WINDOW 0    // a program window (a client): show its backing store
@@ -74,6 +81,7 @@ typedef struct _PMVXWINDOWINFO {
   LONG lState;           // buttons: check state; scroll bars, spin buttons, sliders: position or
                          // value; lists: the first selected index or -1
   LONG lMin, lMax;       // scroll bars: range; spin buttons: limits; sliders: 0 and the last increment
+                         // (an edited text's selection: PmvxViewQuerySelection)
 } PMVXWINDOWINFO, *PPMVXWINDOWINFO;
 
 // One menu item, for the view (PmvxViewQueryMenu).
@@ -169,6 +177,12 @@ BOOL PmvxViewQueryScrollBar(HWND hwnd, PSHORT psPos, PSHORT psFirst, PSHORT psLa
 // One item of a list box or combo box model: its text and whether it is
 // selected; returns the number of items (0 for a window without a list).
 ULONG PmvxViewQueryListItem(HWND hwnd, ULONG index, PSZ pszText, ULONG cchText, PBOOL pfSelected);
+// The selection of an entry field, multi-line field or spin button: anchor
+// and cursor in characters; FALSE for other windows.
+BOOL PmvxViewQuerySelection(HWND hwnd, PLONG pichAnchor, PLONG pichCursor);
+// One tick of a slider: its length in pels (0: none) and its scale text;
+// returns the slider's number of increments (0 for a window without one).
+ULONG PmvxViewQuerySliderTick(HWND hwnd, ULONG ulTick, PUSHORT pusLength, PSZ pszText, ULONG cchText);
 // Runs fn(pv) on the thread of the window's queue (or of the given thread),
 // waiting as a cross-thread send waits.
 void PmvxViewCallOnThread(TID tid, void (*fn)(void*), void* pv);

@@ -926,8 +926,19 @@ BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindow
 #define EM_QUERYSEL 0x0141
 #define EM_SETSEL 0x0142
 #define EM_SETTEXTLIMIT 0x0143  // mp1 the most bytes the text may hold (default 32)
+#define EM_CUT 0x0144          // the selection to the clipboard, then deleted
+#define EM_COPY 0x0145
+#define EM_CLEAR 0x0146        // the selection deleted
+#define EM_PASTE 0x0147        // the clipboard's text replaces the selection (its first line)
+#define EM_QUERYTEXTLIMIT 0x0148
 #define EM_QUERYREADONLY 0x014a
 #define EM_SETREADONLY 0x014b
+// Keys: characters are typed over the selection, within the limit; Backspace,
+// Delete, Home, End, Left and Right (Ctrl: by word; Shift: extending the
+// selection), Ctrl+A, Ctrl+C / Ctrl+Insert, Ctrl+X / Shift+Delete, Ctrl+V /
+// Shift+Insert.  Tab, Enter, Esc, Up, Down and Alt keys go on to the owner.
+// EM_SETSEL mp1 MPFROM2SHORT(anchor, cursor) and EM_QUERYSEL's
+// MRFROM2SHORT(first, last) count characters.
 #define EN_SETFOCUS 0x0001
 #define EN_KILLFOCUS 0x0002
 #define EN_CHANGE 0x0004
@@ -1111,16 +1122,19 @@ typedef struct _SLDCDATA {
 #define SMA_SHAFTPOSITION 0x0004
 #define SMA_RANGEVALUE 0x0000
 #define SMA_INCREMENTVALUE 0x0001
-#define SLM_ADDDETENT 0x0369
-#define SLM_QUERYDETENTPOS 0x036a
-#define SLM_QUERYSCALETEXT 0x036b
-#define SLM_QUERYSLIDERINFO 0x036c  // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE): the position
-#define SLM_QUERYTICKPOS 0x036d
-#define SLM_SETSCALETEXT 0x036e     // mp1 increment, mp2 text
-#define SLM_SETSLIDERINFO 0x036f    // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), mp2 the position
-#define SLM_SETTICKSIZE 0x0370
-#define SLN_CHANGE 1
-#define SLN_SLIDERTRACK 2
+#define SMA_SETALLTICKS 0xffff
+#define SLM_QUERYSCALETEXT 0x036b   // mp1 MPFROM2SHORT(tick, cchMax), mp2 buffer: the text's length
+#define SLM_QUERYSLIDERINFO 0x036c  // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE or SMA_RANGEVALUE):
+                                    // the increment or the pels along the shaft; SMA_SHAFTDIMENSIONS,
+                                    // SMA_SLIDERARMDIMENSIONS: MRFROM2SHORT(length, breadth); SMA_SHAFTPOSITION
+#define SLM_QUERYTICKPOS 0x036d     // mp1 tick: MRFROM2SHORT(x, y) in the slider where it meets the shaft
+#define SLM_SETSCALETEXT 0x036e     // mp1 tick, mp2 text
+#define SLM_SETSLIDERINFO 0x036f    // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE or SMA_RANGEVALUE),
+                                    // mp2 the increment or the pels along the shaft
+#define SLM_SETTICKSIZE 0x0370      // mp1 MPFROM2SHORT(tick or SMA_SETALLTICKS, length in pels)
+#define SLM_QUERYTICKSIZE 0x0371    // mp1 tick: its length
+#define SLN_CHANGE 1                // the arm came to rest on another increment
+#define SLN_SLIDERTRACK 2           // a person drags the arm; it passed onto another increment
 #define SLN_SETFOCUS 3
 #define SLN_KILLFOCUS 4
 
@@ -1165,17 +1179,53 @@ BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 #define MLS_HSCROLL 0x00000008L
 #define MLS_READONLY 0x00000010L
 #define MLS_IGNORETAB 0x00000020L
-#define MLM_SETTEXTLIMIT 0x01b0    // mp1 the most bytes the text may hold (default 4096; 0: none)
+// Positions are insertion points: characters from the start of the text.
+// The text's line ends are LF; import and set texts take CR LF and lone CR
+// too, export writes the format's line ends.  Keys edit as in an entry field,
+// with Up, Down, Page Up and Page Down by lines, Home and End within the line
+// (Ctrl: the text), Enter typed as a line end and Tab as a tab (passed on with
+// MLS_IGNORETAB).
+#define MLM_SETTEXTLIMIT 0x01b0    // mp1 the most bytes the text may hold (default 4096; 0: no text)
 #define MLM_QUERYTEXTLIMIT 0x01b1
-#define MLM_QUERYTEXTLENGTH 0x01b2
+#define MLM_QUERYTEXTLENGTH 0x01b2 // characters
 #define MLM_SETREADONLY 0x01b3     // mp1 BOOL: the old state
 #define MLM_QUERYREADONLY 0x01b4
 #define MLM_QUERYCHANGED 0x01b5
-#define MLM_SETCHANGED 0x01b6
-#define MLM_DELETE 0x01b7          // mp1 first byte, mp2 count
-#define MLM_INSERT 0x01b8          // mp1 text: inserted at the end
+#define MLM_SETCHANGED 0x01b6      // mp1 BOOL: the old state
+#define MLM_DELETE 0x01b7          // mp1 first position, mp2 count of characters
+#define MLM_INSERT 0x01b8          // mp1 text: replaces the selection (typed at the cursor)
+#define MLM_SETSEL 0x01b9          // mp1 anchor, mp2 cursor (-1: the end)
+#define MLM_QUERYSEL 0x01ba        // mp1 MLFQS_*: that position
+#define MLM_QUERYLINECOUNT 0x01bb
+#define MLM_LINEFROMCHAR 0x01bc    // mp1 position (-1: the end): its line, from 0
+#define MLM_CHARFROMLINE 0x01bd    // mp1 line: the position it starts at, -1 past the last
+#define MLM_QUERYLINELENGTH 0x01be // mp1 a position: the characters of its line
+#define MLM_SETFIRSTCHAR 0x01bf    // mp1 position: its line becomes the first shown
+#define MLM_QUERYFIRSTCHAR 0x01c0  // the position the first shown line starts at
+#define MLM_SETWRAP 0x01c1         // mp1 BOOL (MLS_WORDWRAP): the old state
+#define MLM_QUERYWRAP 0x01c2
+#define MLM_CUT 0x01c3
+#define MLM_COPY 0x01c4
+#define MLM_PASTE 0x01c5
+#define MLM_CLEAR 0x01c6
+#define MLM_FORMAT 0x01c7          // mp1 MLFIE_*: the line ends of export
+#define MLM_SETIMPORTEXPORT 0x01c8 // mp1 buffer, mp2 its size in bytes
+#define MLM_IMPORT 0x01c9          // mp1 PLONG position (moved past), mp2 bytes of the buffer: bytes taken
+#define MLM_EXPORT 0x01ca          // mp1 PLONG position, mp2 PULONG characters (both moved on): bytes written
+#define MLM_QUERYFORMATTEXTLENGTH 0x01cb  // mp1 position, mp2 characters (-1: to the end): bytes of an export
+#define MLFQS_MINSEL 0
+#define MLFQS_MAXSEL 1
+#define MLFQS_ANCHORSEL 2
+#define MLFQS_CURSORSEL 3
+#define MLFIE_CFTEXT 0   // CR LF line ends
+#define MLFIE_NOTRANS 1  // LF line ends
+#define MLFIE_WINFMT 2   // CR LF line ends
 #define MLN_OVERFLOW 0x0001
+#define MLN_HSCROLL 0x0004
+#define MLN_VSCROLL 0x0005
 #define MLN_CHANGE 0x0007
+#define MLN_SETFOCUS 0x0008
+#define MLN_KILLFOCUS 0x0009
 
 // --- the standard font dialog ----------------------------------------------------------------------
 #define FNTS_CENTER 0x00000001L

@@ -101,6 +101,26 @@ BOOL PmvxAutoSendChar(HWND hwnd, USHORT fsKC, USHORT usChar, USHORT usVKey) {
   return WinPostMsg(hwnd, WM_CHAR, MPFROMSH2CH(fsKC, 1, 0), MPFROM2SHORT(usChar, usVKey));
 }
 
+BOOL PmvxAutoTypeText(HWND hwnd, PCSZ pszText) {
+  if (!pszText || !usable(hwnd, nullptr)) return FALSE;
+  const auto* p = reinterpret_cast<const unsigned char*>(pszText);
+  while (*p) {
+    // One character of UTF-8; what lies outside the basic plane is left out.
+    unsigned c = *p++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more) c &= 0x3F >> more;
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+    if (more || c > 0xFFFF) continue;
+    USHORT fs = KC_CHAR, vk = 0;
+    if (c == '\n') c = '\r', vk = VK_NEWLINE;
+    if (c == '\t') vk = VK_TAB;
+    if (c == ' ') vk = VK_SPACE;
+    if (vk) fs |= KC_VIRTUALKEY;
+    if (!WinPostMsg(hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, 0), MPFROM2SHORT(c, vk))) return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL PmvxAutoMouse(HWND hwnd, ULONG msg, LONG x, LONG y, USHORT fsKC) {
   if (!usable(hwnd, nullptr)) return FALSE;
   return WinPostMsg(hwnd, msg, MPFROM2SHORT(x, y), MPFROM2SHORT(0, fsKC));

@@ -57,6 +57,21 @@ HWND default_button_of(HWND dlg) {
   return NULLHANDLE;
 }
 
+// Whether Esc has a button to press: Cancel, or the only push button.
+bool escape_answers(HWND dlg) {
+  HWND kids[256];
+  ULONG n = std::min<ULONG>(PmvxViewQueryChildren(dlg, kids, 256), 256), pushes = 0;
+  for (ULONG i = 0; i < n; ++i) {
+    PMVXWINDOWINFO info;
+    if (!PmvxViewQueryWindow(kids[i], &info) || info.ulKind != PMVX_KIND_BUTTON ||
+        (info.flStyle & BS_PRIMARYSTYLES) != BS_PUSHBUTTON || !info.fVisible || (info.flStyle & BS_HELP))
+      continue;
+    if (info.id == DID_CANCEL) return info.fEnabled;
+    pushes += info.fEnabled ? 1 : 100;
+  }
+  return pushes == 1;
+}
+
 void post_key(HWND hwnd, USHORT vk) {
   WinPostMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk));
 }
@@ -66,6 +81,11 @@ BOOL set_value(HWND item, LONG value) {
   if (!PmvxViewQueryWindow(item, &info)) return FALSE;
   switch (info.ulKind) {
     case PMVX_KIND_BUTTON:
+      // Choosing an automatic radio button is a click: its group follows.
+      if ((info.flStyle & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON && value) {
+        WinSendMsg(item, BM_CLICK, MPFROMSHORT(TRUE), nullptr);
+        return TRUE;
+      }
       WinSendMsg(item, BM_SETCHECK, MPFROMSHORT(value), nullptr);
       if (info.hwndOwner) WinSendMsg(info.hwndOwner, WM_CONTROL, MPFROM2SHORT(info.id, BN_CLICKED), MPFROMHWND(item));
       return TRUE;
@@ -138,11 +158,15 @@ void on_dialog_shown(HWND hwnd, ULONG id, BOOL modal) {
     return;
   }
   if (policy != PMVX_AUTO_DEFAULT || !modal) return;
+  // Nothing waits for a person: the default button, else Esc, else the
+  // dialog's own cancel command.
   HWND b = default_button_of(hwnd);
   if (b)
     WinPostMsg(b, BM_CLICK, MPFROMSHORT(TRUE), nullptr);
-  else
+  else if (escape_answers(hwnd))
     post_key(hwnd, VK_ESC);
+  else
+    WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
   record(PMVX_EV_DIALOG_ANSWERED, hwnd, id, 0, nullptr, nullptr);
 }
 

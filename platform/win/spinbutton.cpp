@@ -1,19 +1,24 @@
-// Spin buttons and sliders.  A numeric spin button keeps a value within its
-// limits and shows it as its text; a text typed into it counts once
-// SPBM_QUERYVALUE finds it valid.  A slider keeps its arm on one of its
-// increments.  Changes are reported to the owner (SPBN_CHANGE, SLN_CHANGE).
+// Spin buttons.  A numeric spin button keeps a value within its limits and
+// shows it as its text; Up and Down spin it.  A text typed into it (edited
+// as in an entry field) counts once SPBM_QUERYVALUE finds it valid, or when
+// Enter is pressed or the field is left with a valid number; an invalid text
+// then gives way to the value again.  Changes are reported to the owner
+// (SPBN_CHANGE).
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
-#include <map>
 
 #include "win/models.h"
 
 namespace pmvx::win {
 namespace {
 
-struct SpinModel : Model {
+struct SpinModel : EditModel {
+  SpinModel() {
+    readonly_style = SPBS_READONLY;
+    edit.limit = 16;
+  }
   LONG value = 0, lower = 0, upper = 0;
   void fill_info(PMVXWINDOWINFO* pinfo) const override {
     pinfo->lState = value;
@@ -22,23 +27,7 @@ struct SpinModel : Model {
   }
 };
 
-struct SliderModel : Model {
-  USHORT increments = 1;
-  USHORT pos = 0;
-  std::map<USHORT, std::string> scale_texts;
-  void fill_info(PMVXWINDOWINFO* pinfo) const override {
-    pinfo->lState = pos;
-    pinfo->lMin = 0;
-    pinfo->lMax = increments - 1;
-  }
-};
-
-void notify(HWND hwnd, USHORT code) {
-  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-  USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
-  if (owner && owner != HWND_DESKTOP && owner != HWND_OBJECT)
-    WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(id, code), MPFROMHWND(hwnd));
-}
+void notify(HWND hwnd, USHORT code) { notify_control(hwnd, code); }
 
 void show_value(HWND hwnd, LONG v) {
   char buf[16];
@@ -67,7 +56,7 @@ MRESULT set_spin(HWND hwnd, LONG v, bool report) {
 
 // The value the text reads, when it is a number within the limits.
 bool text_value(HWND hwnd, LONG* out) {
-  char buf[32];
+  char buf[64];
   PmvxViewQueryText(hwnd, sizeof buf, buf);
   errno = 0;
   char* end = nullptr;
@@ -101,12 +90,58 @@ MRESULT query_spin(HWND hwnd, PLONG pv, USHORT how) {
   return MRFROMLONG(valid);
 }
 
+// A typed text that is a valid value becomes the value when the field is
+// left; any other gives way to the value again.
+void take_typed_value(HWND hwnd) {
+  LONG v = 0;
+  if (text_value(hwnd, &v)) {
+    set_spin(hwnd, v, true);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    SpinModel* m = model_locked<SpinModel>(hwnd);
+    if (!m) return;
+    v = m->value;
+  }
+  show_value(hwnd, v);
+}
+
+MRESULT spin_char(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  if (!(fs & KC_KEYUP) && (fs & KC_VIRTUALKEY) && (vk == VK_UP || vk == VK_DOWN) && !(fs & (KC_ALT | KC_CTRL))) {
+    WinSendMsg(hwnd, vk == VK_UP ? SPBM_SPINUP : SPBM_SPINDOWN, MPFROMLONG(1), nullptr);
+    return MRFROMLONG(TRUE);
+  }
+  if (!(fs & KC_KEYUP) && (fs & KC_VIRTUALKEY) && (vk == VK_ENTER || vk == VK_NEWLINE)) take_typed_value(hwnd);
+  return edit_char_message(hwnd, msg, mp1, mp2);
+}
+
 MRESULT EXPENTRY spin_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {
       std::lock_guard<std::mutex> lock(registry_mutex());
-      make_model_locked<SpinModel>(hwnd);
+      SpinModel* m = make_model_locked<SpinModel>(hwnd);
+      edit_create(hwnd, m, false);
+      Window* w = find_window_locked(hwnd);
+      if (m && w) m->edit.numeric = (w->style & SPBS_NUMERICONLY) != 0;
       return nullptr;
+    }
+    case WM_CHAR:
+      return spin_char(hwnd, msg, mp1, mp2);
+    case WM_SETFOCUS:
+      if (!SHORT1FROMMP(mp2)) take_typed_value(hwnd);
+      notify(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
+      return nullptr;
+    case WM_BUTTON1DOWN:
+      WinSetFocus(HWND_DESKTOP, hwnd);
+      return MRFROMLONG(TRUE);
+    case SPBM_SETTEXTLIMIT: {
+      std::lock_guard<std::mutex> lock(registry_mutex());
+      SpinModel* m = model_locked<SpinModel>(hwnd);
+      if (!m) return MRFROMLONG(FALSE);
+      m->edit.limit = std::max<USHORT>(SHORT1FROMMP(mp1), 1);
+      return MRFROMLONG(TRUE);
     }
     case SPBM_SETLIMITS:
     case SPBM_OVERRIDESETLIMITS: {
@@ -146,56 +181,8 @@ MRESULT EXPENTRY spin_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       notify(hwnd, msg == SPBM_SPINUP ? SPBN_UPARROW : SPBN_DOWNARROW);
       return set_spin(hwnd, v, true);
     }
-    case SPBM_SETTEXTLIMIT:
     case SPBM_SETMASTER:
     case SPBM_SETARRAY:
-      return MRFROMLONG(TRUE);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  }
-}
-
-MRESULT EXPENTRY slider_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_CREATE: {
-      std::lock_guard<std::mutex> lock(registry_mutex());
-      SliderModel* m = make_model_locked<SliderModel>(hwnd);
-      auto* cd = static_cast<const SLDCDATA*>(mp1);
-      if (m && cd && cd->cbSize >= sizeof(ULONG) + sizeof(USHORT))
-        m->increments = std::max<USHORT>(cd->usScale1Increments, 1);
-      return nullptr;
-    }
-    case SLM_SETSLIDERINFO: {
-      if (SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return MRFROMLONG(TRUE);
-      bool changed;
-      {
-        std::lock_guard<std::mutex> lock(registry_mutex());
-        SliderModel* m = model_locked<SliderModel>(hwnd);
-        if (!m) return MRFROMLONG(FALSE);
-        LONG p = (LONG)LONGFROMMP(mp2);
-        USHORT pos = (USHORT)std::clamp<LONG>(p, 0, m->increments - 1);
-        changed = pos != m->pos;
-        m->pos = pos;
-      }
-      view_window_changed(hwnd, PMVX_CHANGED_STATE);
-      if (changed) notify(hwnd, SLN_CHANGE);
-      return MRFROMLONG(TRUE);
-    }
-    case SLM_QUERYSLIDERINFO: {
-      std::lock_guard<std::mutex> lock(registry_mutex());
-      SliderModel* m = model_locked<SliderModel>(hwnd);
-      if (!m || SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return nullptr;
-      return MRFROMLONG(m->pos);
-    }
-    case SLM_SETSCALETEXT: {
-      std::lock_guard<std::mutex> lock(registry_mutex());
-      SliderModel* m = model_locked<SliderModel>(hwnd);
-      if (!m) return MRFROMLONG(FALSE);
-      m->scale_texts[SHORT1FROMMP(mp1)] = mp2 ? static_cast<PCSZ>(mp2) : "";
-      return MRFROMLONG(TRUE);
-    }
-    case SLM_SETTICKSIZE:
-    case SLM_ADDDETENT:
       return MRFROMLONG(TRUE);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -205,6 +192,5 @@ MRESULT EXPENTRY slider_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 PFNWP spin_class_proc() { return spin_proc; }
-PFNWP slider_class_proc() { return slider_proc; }
 
 }  // namespace pmvx::win
