@@ -21,6 +21,7 @@
 #include "core/message_dialog.h"
 #include "core/state.h"
 #include "core/string_ids.h"
+#include "decoders/common/image.h"
 #include "decoders/table.h"
 #include "output/bmpexport.h"
 #include "output/print.h"
@@ -52,17 +53,6 @@ BOOL ask_file_error(HWND hwndObject, HWND hwndNotify, PCSZ pszFile, ULONG idMess
   return ulResult == MSGDLG_BUTTON2 || t_request.fStopSeen;
 }
 
-// Releases what the decoder left in the record; the next file starts with
-// no handles.
-void release_image(PIMAGEINFO piis) {
-  if (piis->hpal) {
-    if (piis->hps) GpiSelectPalette(piis->hps, NULLHANDLE);
-    GpiDeletePalette(piis->hpal);
-    piis->hpal = NULLHANDLE;
-  }
-  DestroyBitmap(&piis->hdc, &piis->hps, &piis->hbm);
-}
-
 // Decodes one file; TRUE when the request is to stop after it.
 BOOL load_one_image(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis, PCSZ pszFile) {
   PDECODERENTRY pde = FindDecoderEntry(pszFile);
@@ -80,7 +70,7 @@ BOOL load_one_image(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis, PCSZ pszF
     piis->szFileName[0] = '\0';
   piis->usStatus = pde->pfnDecoder(hwndObject, piis);
   WinSendMsg(hwndNotify, UM_FILE_END, MPFROMP(piis), MPVOID);
-  release_image(piis);
+  ReleaseImage(piis);  // the next file starts with no handles
   if (piis->usStatus == pde->usSuccess) return t_request.fStopSeen;
   if (piis->usStatus == pde->usStop) return TRUE;
   return ask_file_error(hwndObject, hwndNotify, pszFile, pde->usMsgBase + piis->usStatus);

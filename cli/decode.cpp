@@ -90,7 +90,7 @@ int decode_one(PCSZ pszFile, PCSZ pszOut, BOOL fPaletteMgr) {
     print_facts(piis);
     rc = pszOut ? write_pixels(piis, pszOut) : 0;
   }
-  if (piis) ReleaseImageHandles(piis);
+  if (piis) ReleaseImage(piis);
   free(piis);
   CloseDecodeHost(&dh);
   return rc;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IMAGEINFO* piis = (IMAGEINFO*)calloc(1, sizeof(IMAGEINFO));
   if (piis && InitImageRequest(piis, szPath, size & 1, 24)) {
     RunDecoder(&dh, LoadBMPFile, piis);
-    ReleaseImageHandles(piis);
+    ReleaseImage(piis);
   }
   free(piis);
   unlink(szPath);

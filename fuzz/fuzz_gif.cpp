@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/bitmaps.h"
+#include "decoders/common/image.h"
 #include "decoders/decoder.h"
 
 namespace {
@@ -58,11 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   iis.lBackgroundRGB = 0x00808080;
   LoadGIFFile(ctx.hwndObject, &iis);
 
-  if (iis.hpal) {
-    if (iis.hps) GpiSelectPalette(iis.hps, NULLHANDLE);
-    GpiDeletePalette(iis.hpal);
-    iis.hpal = NULLHANDLE;
-  }
-  DestroyBitmap(&iis.hdc, &iis.hps, &iis.hbm);
+  ReleaseImage(&iis);
   return 0;
 }

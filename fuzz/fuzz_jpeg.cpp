@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "core/bitmaps.h"
+#include "decoders/common/image.h"
 #include "decoders/decoder.h"
 #include "fuzz/fuzz_input.h"
 
@@ -28,12 +28,7 @@ USHORT decode_once(HWND hwndObject, const char* pszPath, USHORT usBits, BOOL fHi
   iis.usDisplayBitCount = usBits;
   iis.lBackgroundRGB = 0x00FFFFFF;
   iis.usStatus = LoadJPEGFile(hwndObject, &iis);
-  if (iis.hpal) {
-    if (iis.hps) GpiSelectPalette(iis.hps, NULLHANDLE);
-    GpiDeletePalette(iis.hpal);
-    iis.hpal = NULLHANDLE;
-  }
-  DestroyBitmap(&iis.hdc, &iis.hps, &iis.hbm);
+  ReleaseImage(&iis);
   *pcPels = (unsigned long long)iis.cx * iis.cy;
   return iis.usStatus;
 }

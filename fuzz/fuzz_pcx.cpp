@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/bitmaps.h"
+#include "decoders/common/image.h"
 #include "decoders/decoder.h"
 
 namespace {
@@ -72,12 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   iis.lBackgroundRGB = 0x00FFFFFF;
   LoadPCXFile(pft->hwndObject, &iis);
 
-  if (iis.hpal) {
-    if (iis.hps) GpiSelectPalette(iis.hps, NULLHANDLE);
-    GpiDeletePalette(iis.hpal);
-    iis.hpal = NULLHANDLE;
-  }
-  DestroyBitmap(&iis.hdc, &iis.hps, &iis.hbm);
+  ReleaseImage(&iis);
   std::remove(pft->szPath);
   return 0;
 }

@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unlink(pfh->szPath);
   // Success always leaves a bitmap of the image's size.
   if (usStatus == 0 && (!iis.hbm || iis.cx == 0 || iis.cy == 0)) __builtin_trap();
-  ReleaseImageHandles(&iis);
+  ReleaseImage(&iis);
   return 0;
 }

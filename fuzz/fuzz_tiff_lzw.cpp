@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/bitmaps.h"
 #include "support/decode_host.h"
 #include "decoders/tiff/tiff.h"
 
@@ -38,33 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OpenMemoryStream(&ds, bytes.data(), (ULONG)bytes.size());
 
   USHORT cBitCount = cBitsPerPel == 1 ? 1 : (USHORT)((cBitsPerPel + 3) / 4 * 4);
-  HDC hdc = DevOpenDC(pdh->hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  SIZEL sizl = {(LONG)cx, (LONG)cy};
-  HPS hps = GpiCreatePS(pdh->hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  BITMAPINFOHEADER2 bmih{};
-  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
-  bmih.cx = cx;
-  bmih.cy = cy;
-  bmih.cPlanes = 1;
-  bmih.cBitCount = cBitCount;
-  HBITMAP hbm = GpiCreateBitmap(hps, &bmih, 0, nullptr, nullptr);
-  if (hbm) GpiSetBitmap(hps, hbm);
-  ULONG cEntries = cBitCount <= 8 ? 1UL << cBitCount : 0;
-  PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, sizeof(BITMAPINFO2) + cEntries * sizeof(RGB2));
-  if (hbm && pbmi) {
-    pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
-    pbmi->cx = cx;
-    pbmi->cy = cy;
-    pbmi->cPlanes = 1;
-    pbmi->cBitCount = cBitCount;
-    TIFFSTRIP ts = {pdh->hab, pdh->hwndObject, hps, pbmi, &ds, (cx * cBitsPerPel + 7) / 8,
+  static const IMAGESTEPS steps = {1, 1, 1, 1, 1, 1, FALSE, nullptr};
+  IMAGEINFO iis{};
+  IMAGESHAPE shape{};
+  shape.cx = cx;
+  shape.cy = cy;
+  shape.cBitCount = cBitCount;
+  PBITMAPINFO2 pbmi = nullptr;
+  if (CreateImage(pdh->hab, pdh->hwndObject, &iis, &shape, &steps, &pbmi) == 0) {
+    TIFFSTRIP ts = {pdh->hab, pdh->hwndObject, iis.hps, pbmi, &ds, (cx * cBitsPerPel + 7) / 8,
                     (cx * cBitCount + 31) / 32 * 4, cBitsPerPel, usPredictor, 0, 0};
     LONG lRowPos = (LONG)cy - 1;
     USHORT usStatus = DecodeLZWStrip(&ts, &lRowPos);
     if (usStatus == TIFF_OK && lRowPos < -1) __builtin_trap();
   }
   free(pbmi);
-  DestroyBitmap(&hdc, &hps, &hbm);
+  ReleaseImage(&iis);
   CloseStream(&ds);
   return 0;
 }

@@ -65,15 +65,6 @@ USHORT RunDecoder(PDECODEHOST pdh, PFNDECODER pfn, PIMAGEINFO piis) {
   return piis->usStatus;
 }
 
-void ReleaseImageHandles(PIMAGEINFO piis) {
-  if (piis->hpal) {
-    if (piis->hps) GpiSelectPalette(piis->hps, NULLHANDLE);
-    GpiDeletePalette(piis->hpal);
-    piis->hpal = NULLHANDLE;
-  }
-  DestroyBitmap(&piis->hdc, &piis->hps, &piis->hbm);
-}
-
 PBYTE QueryBitmapRGB(HPS hps, HBITMAP hbm, PULONG pcx, PULONG pcy) {
   BITMAPINFOHEADER2 bmih{};
   bmih.cbFix = BITMAPINFOHEADER2_SIZE;

@@ -4,6 +4,7 @@
 // decoder left in it.  The batch tool, the fuzz targets and the tests use it.
 #pragma once
 
+#include "decoders/common/image.h"  // ReleaseImage: what a decoder left in the record
 #include "decoders/decoder.h"
 
 typedef struct _DECODEHOST {
@@ -27,10 +28,6 @@ BOOL InitImageRequest(PIMAGEINFO piis, PCSZ pszFileName, BOOL fPaletteMgr, USHOR
 // Calls the decoder with the host's object window and stores its status in
 // the record.
 USHORT RunDecoder(PDECODEHOST pdh, PFNDECODER pfn, PIMAGEINFO piis);
-// Releases what the decoder left in the record, as the work thread does
-// after every file: the palette, then bitmap, presentation space and device
-// context; all four end as 0.
-void ReleaseImageHandles(PIMAGEINFO piis);
 
 // The bitmap set in hps as 24-bit pels, top row first, red, green, blue:
 // a malloc'ed buffer of cx * cy * 3 bytes for the caller to free, or NULL.

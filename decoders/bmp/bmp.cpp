@@ -296,24 +296,6 @@ USHORT read_header(PDECSTREAM pds, bmp_file* pf, PIMAGEINFO piis) {
   }
 }
 
-// Palette from the table when the display has a palette manager and the
-// table has more than two entries; the null palette otherwise.
-USHORT select_palette(HAB hab, const bmp_file* pf, PIMAGEINFO piis) {
-  if (!piis->fPaletteMgr) return BMP_OK;
-  if (pf->cclr <= 2) {
-    GpiSelectPalette(piis->hps, NULLHANDLE);
-    return BMP_OK;
-  }
-  ULONG aul[BMP_MAX_COLORS];
-  for (ULONG i = 0; i < pf->cclr; ++i)
-    aul[i] = ((ULONG)pf->argb[i].bRed << 16) | ((ULONG)pf->argb[i].bGreen << 8) | pf->argb[i].bBlue;
-  ULONG fl = LCOL_PURECOLOR | (pf->cclr == BMP_MAX_COLORS ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
-  piis->hpal = GpiCreatePalette(hab, fl, LCOLF_CONSECRGB, pf->cclr, aul);
-  if (!piis->hpal) return BMP_NO_PALETTE;
-  GpiSelectPalette(piis->hps, piis->hpal);
-  return BMP_OK;
-}
-
 USHORT load_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, const bmp_file* pf, PIMAGEINFO piis,
                  PBITMAPINFO2 pbmi) {
   HPS hps = piis->hps;
@@ -336,33 +318,21 @@ USHORT load_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, const bmp_file* pf, P
 }
 
 // Makes the device context, presentation space, palette and bitmap (each
-// into iis as soon as it exists) and loads the rows.
+// into iis as soon as it exists) and loads the rows.  Two colours or fewer
+// select the null palette.
 USHORT build_bitmap(HAB hab, HWND hwndObject, PDECSTREAM pds, bmp_file* pf, PIMAGEINFO piis) {
-  BITMAPINFOHEADER2* pbmp2 = &pf->bfh.bmp2;
-  piis->hpal = NULLHANDLE;
-  piis->hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  if (!piis->hdc) return BMP_NO_DC;
-  SIZEL sizl = {(LONG)pbmp2->cx, (LONG)pbmp2->cy};
-  piis->hps = GpiCreatePS(hab, piis->hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  if (!piis->hps) return BMP_NO_PS;
-
-  static_assert(offsetof(BITMAPINFO2, argbColor) == sizeof(BITMAPINFOHEADER2), "BITMAPINFO2 layout");
-  ULONG cTable = pbmp2->cBitCount <= 8 ? 1u << pbmp2->cBitCount : 0;
-  PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, sizeof(BITMAPINFO2) + (cTable ? cTable - 1 : 0) * sizeof(RGB2));
-  if (!pbmi) return BMP_NO_INFO_MEMORY;
-  memcpy(pbmi, pbmp2, sizeof(BITMAPINFOHEADER2));
-  memcpy(pbmi->argbColor, pf->argb, (pf->cclr < cTable ? pf->cclr : cTable) * sizeof(RGB2));
-
-  USHORT usStatus = select_palette(hab, pf, piis);
-  if (usStatus == BMP_OK) {
-    piis->hbm = GpiCreateBitmap(piis->hps, pbmp2, 0, nullptr, nullptr);
-    if (!piis->hbm)
-      usStatus = BMP_NO_BITMAP;
-    else if (GpiSetBitmap(piis->hps, piis->hbm) == HBM_ERROR)
-      usStatus = BMP_SET_BITMAP_FAILED;
-    else
-      usStatus = load_rows(hab, hwndObject, pds, pf, piis, pbmi);
-  }
+  static const IMAGESTEPS steps = {BMP_NO_DC,     BMP_NO_PS,             BMP_NO_INFO_MEMORY, BMP_NO_PALETTE,
+                                   BMP_NO_BITMAP, BMP_SET_BITMAP_FAILED, TRUE,               nullptr};
+  const BITMAPINFOHEADER2* pbmp2 = &pf->bfh.bmp2;
+  IMAGESHAPE shape{};
+  shape.cx = pbmp2->cx;
+  shape.cy = pbmp2->cy;
+  shape.cBitCount = pbmp2->cBitCount;
+  shape.prgbColors = pf->argb;
+  shape.cColors = pf->cclr;
+  PBITMAPINFO2 pbmi = nullptr;
+  USHORT usStatus = CreateImage(hab, hwndObject, piis, &shape, &steps, &pbmi);
+  if (usStatus == BMP_OK) usStatus = load_rows(hab, hwndObject, pds, pf, piis, pbmi);
   free(pbmi);
   return usStatus;
 }

@@ -7,6 +7,7 @@
 // table of its own (the slide group reader) maps them onto it.
 #pragma once
 
+#include "decoders/common/image.h"
 #include "decoders/common/stream.h"
 #include "decoders/decoder.h"
 
@@ -84,6 +85,3 @@ USHORT ReadBitmapRowsRLE4(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBI
 // Bytes of one row of cx pels at cBitCount bits, padded to 4 bytes; 0 when
 // the row would not fit in 32 bits.
 ULONG QueryBitmapStride(ULONG cx, USHORT cBitCount);
-// Rows in one chunk of rows of cbStride bytes: as many as fit in
-// DECODER_MAX_BAND_BYTES (at least one), never more than cy.
-ULONG QueryBitmapChunkRows(ULONG cbStride, ULONG cy);

@@ -117,7 +117,7 @@ USHORT compose_bands(PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, const icon_layo
   size_t cbStride = QueryBitmapStride(pbmi->cx, pbmi->cBitCount), cbMaskStride = QueryBitmapStride(pbmi->cx, 1);
   if (cy == 0 || cbStride == 0 || cbMaskStride == 0) return BMP_OK;
   size_t cbWider = cbStride > cbMaskStride ? cbStride : cbMaskStride;
-  ULONG cRowsBand = QueryBitmapChunkRows((ULONG)cbWider, cy);
+  ULONG cRowsBand = QueryBandRows((ULONG)cbWider, cy);
   BYTE* pbColor = (BYTE*)malloc(cbStride * cRowsBand);
   BYTE* pbXor = (BYTE*)calloc(cbWider * cRowsBand, 1);
   BYTE* pbAnd = (BYTE*)calloc(cbMaskStride * cRowsBand, 1);

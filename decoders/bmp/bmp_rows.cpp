@@ -20,13 +20,6 @@ ULONG QueryBitmapStride(ULONG cx, USHORT cBitCount) {
   return ull > 0x7FFFFFFFull ? 0 : (ULONG)ull;
 }
 
-ULONG QueryBitmapChunkRows(ULONG cbStride, ULONG cy) {
-  if (cbStride == 0) return cy;
-  ULONG cRows = DECODER_MAX_BAND_BYTES / cbStride;
-  if (cRows == 0) cRows = 1;
-  return cRows > cy ? cy : cRows;
-}
-
 ULONG ReadColorEntries(PDECSTREAM pds, PRGB2 argb, ULONG cclr, ULONG cbEntry, BOOL fExchangeTwo) {
   BYTE ab[BMP_MAX_COLORS * 4];
   ULONG cb = ReadStreamAvail(pds, ab, cclr * cbEntry);
@@ -81,7 +74,7 @@ USHORT load_chunks(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINF
   ULONG cy = pbmi->cy;
   ULONG cbStride = QueryBitmapStride(pbmi->cx, pbmi->cBitCount);
   if (cy == 0 || cbStride == 0) return BMP_OK;
-  ULONG cRowsChunk = QueryBitmapChunkRows(cbStride, cy);
+  ULONG cRowsChunk = QueryBandRows(cbStride, cy);
   size_t cbChunk = (size_t)cbStride * cRowsChunk;
   BYTE* pb = (BYTE*)calloc(cbChunk, 1);
   if (!pb) return BMP_NO_ROW_MEMORY;

@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "decoders/common/image_bitmap.h"
+#include "decoders/common/image.h"
 #include "decoders/common/stream.h"
 #include "decoders/decoder.h"
 #include "decoders/lzw/lzw.h"
@@ -296,52 +296,25 @@ USHORT decode_image(GIFREAD* pgr, ROWSTAGE* prs) {
   return us;
 }
 
-// The bitmap's header and colour table: 1, 4 or 8 bits per pel, the image's
-// colours first and the rest of the table black.
-PBITMAPINFO2 make_bitmap_info(const GIFREAD* pgr) {
-  USHORT cBitCount = pgr->cBits == 1 ? 1 : pgr->cBits <= 4 ? 4 : 8;
-  ULONG cEntries = 1u << cBitCount;
-  auto* pbmi = static_cast<PBITMAPINFO2>(std::calloc(1, sizeof(BITMAPINFO2) + (cEntries - 1) * sizeof(RGB2)));
-  if (!pbmi) return nullptr;
-  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
-  pbmi->cx = pgr->cx;
-  pbmi->cy = pgr->cy;
-  pbmi->cPlanes = 1;
-  pbmi->cBitCount = cBitCount;
-  for (ULONG i = 0; i < pgr->cColors; ++i) {
-    pbmi->argbColor[i].bRed = pgr->pbColors[3 * i];
-    pbmi->argbColor[i].bGreen = pgr->pbColors[3 * i + 1];
-    pbmi->argbColor[i].bBlue = pgr->pbColors[3 * i + 2];
+// The image's bitmap: 1, 4 or 8 bits per pel, the image's colours first in
+// the table and the rest black; a palette only for more than two colours.
+USHORT make_bitmap(HAB hab, HWND hwndObject, PIMAGEINFO piis, const GIFREAD* pgr, PBITMAPINFO2* ppbmi) {
+  static const IMAGESTEPS steps = {GIF_NO_DC,     GIF_NO_PS,     GIF_NO_MEMORY_INFO, GIF_NO_PALETTE,
+                                   GIF_NO_BITMAP, GIF_SET_BITMAP_FAILED, FALSE,      nullptr};
+  RGB2 argb[256] = {};
+  ULONG cColors = pgr->cColors < 256 ? pgr->cColors : 256;
+  for (ULONG i = 0; i < cColors; ++i) {
+    argb[i].bRed = pgr->pbColors[3 * i];
+    argb[i].bGreen = pgr->pbColors[3 * i + 1];
+    argb[i].bBlue = pgr->pbColors[3 * i + 2];
   }
-  return pbmi;
-}
-
-// Device context, presentation space, the bitmap's header and colours,
-// palette and bitmap; each handle is stored in the record as soon as it exists.
-USHORT make_bitmap(HAB hab, PIMAGEINFO piis, const GIFREAD* pgr, PBITMAPINFO2* ppbmi) {
-  piis->hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  if (!piis->hdc) return GIF_NO_DC;
-  SIZEL sizl = {(LONG)pgr->cx, (LONG)pgr->cy};
-  piis->hps = GpiCreatePS(hab, piis->hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  if (!piis->hps) return GIF_NO_PS;
-  PBITMAPINFO2 pbmi = *ppbmi = make_bitmap_info(pgr);
-  if (!pbmi) return GIF_NO_MEMORY_INFO;
-  piis->hpal = NULLHANDLE;
-  if (piis->fPaletteMgr && pgr->cColors > 2) {
-    ULONG aulTable[256];
-    for (ULONG i = 0; i < pgr->cColors; ++i)
-      aulTable[i] = ((ULONG)pgr->pbColors[3 * i] << 16) | ((ULONG)pgr->pbColors[3 * i + 1] << 8) |
-                    pgr->pbColors[3 * i + 2];
-    ULONG fl = LCOL_PURECOLOR | (pgr->cColors == 256 ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
-    piis->hpal = GpiCreatePalette(hab, fl, LCOLF_CONSECRGB, pgr->cColors, aulTable);
-    if (!piis->hpal) return GIF_NO_PALETTE;
-    GpiSelectPalette(piis->hps, piis->hpal);
-  }
-  switch (CreateImageBitmap(piis, pbmi->cx, pbmi->cy, pbmi->cBitCount)) {
-    case IMAGE_BITMAP_NOT_MADE: return GIF_NO_BITMAP;
-    case IMAGE_BITMAP_NOT_SET: return GIF_SET_BITMAP_FAILED;
-  }
-  return GIF_OK;
+  IMAGESHAPE shape{};
+  shape.cx = pgr->cx;
+  shape.cy = pgr->cy;
+  shape.cBitCount = pgr->cBits == 1 ? 1 : pgr->cBits <= 4 ? 4 : 8;
+  shape.prgbColors = argb;
+  shape.cColors = cColors;
+  return CreateImage(hab, hwndObject, piis, &shape, &steps, ppbmi);
 }
 
 // "GIF", the version, "  I" when interlaced, "  TC" with a transparent
@@ -362,7 +335,7 @@ USHORT LoadGIFFile(HWND hwndObject, PIMAGEINFO piis) {
   if (!OpenStream(&gr.ds, piis->szFileName)) return GIF_OPEN_FAILED;
   USHORT us = read_to_image(&gr, piis->lBackgroundRGB);
   PBITMAPINFO2 pbmi = nullptr;
-  if (us == GIF_OK) us = make_bitmap(hab, piis, &gr, &pbmi);
+  if (us == GIF_OK) us = make_bitmap(hab, hwndObject, piis, &gr, &pbmi);
   if (us == GIF_OK) {
     ROWSTAGE rs = {hab, hwndObject, piis->hps, pbmi, nullptr, nullptr};
     us = decode_image(&gr, &rs);

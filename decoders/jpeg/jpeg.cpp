@@ -14,7 +14,7 @@
 // with a destructor, so the jump skips nothing that needs running: everything
 // the call acquires lives in the plain JPEGLOAD record, which LoadJPEGFile
 // releases on every path.
-#include "decoders/common/image_bitmap.h"
+#include "decoders/common/image.h"
 #include "decoders/jpeg/jpeg.h"
 
 #include <csetjmp>
@@ -53,7 +53,6 @@ typedef struct _JPEGLOAD {
   PBITMAPINFO2 pbmi;     // bitmap description: header, then the colour table
   PBYTE pbRows;          // one batch of bitmap scan lines
   ULONG cbStride;        // bytes of one bitmap scan line
-  ULONG cTableColors;    // colour table entries filled
   CHAR szType[32];
   // Result fields, kept until the library's objects are gone.
   ULONG cx;
@@ -163,92 +162,46 @@ void choose_output_settings(JPEGLOAD* pload) {
   pcinfo->do_fancy_upsampling = fHigh ? TRUE : FALSE;
 }
 
-// Opens the memory device context and the presentation space of the output
-// size; both go to IMAGEINFO at once.
-USHORT open_presentation_space(JPEGLOAD* pload) {
-  PIMAGEINFO piis = pload->piis;
-  piis->hdc = DevOpenDC(pload->hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  if (!piis->hdc) return JPEG_ERR_DC;
-  SIZEL sizel;
-  sizel.cx = (LONG)pload->cinfo.output_width;
-  sizel.cy = (LONG)pload->cinfo.output_height;
-  piis->hps = GpiCreatePS(pload->hab, piis->hdc, &sizel, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  if (!piis->hps) return JPEG_ERR_PS;
-  return JPEG_OK;
-}
-
-// The bitmap description: the 64-byte header and, for 8 bits per pixel, a
-// colour table of 256 entries of which those beyond the filled ones stay black.
-USHORT build_bitmap_info(JPEGLOAD* pload) {
-  j_decompress_ptr pcinfo = &pload->cinfo;
-  USHORT cBitCount = (USHORT)(pcinfo->output_components * pcinfo->data_precision);
-  size_t cb = sizeof(BITMAPINFO2) + (cBitCount <= 8 ? 255 * sizeof(RGB2) : 0);
-  pload->pbmi = static_cast<PBITMAPINFO2>(calloc(1, cb));
-  if (!pload->pbmi) return JPEG_ERR_INFO_MEMORY;
-  PBITMAPINFO2 pbmi = pload->pbmi;
-  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
-  pbmi->cx = pcinfo->output_width;
-  pbmi->cy = pcinfo->output_height;
-  pbmi->cPlanes = 1;
-  pbmi->cBitCount = cBitCount;
+// The colour table: a grey ramp for grey images, the quantizer's colours for
+// 8-bit colour output; none for 24 bits.
+USHORT fill_colors(void* pv, PRGB2 argb, PULONG pcColors) {
+  j_decompress_ptr pcinfo = &static_cast<JPEGLOAD*>(pv)->cinfo;
+  *pcColors = 0;
   if (pcinfo->out_color_space == JCS_GRAYSCALE) {
-    for (int i = 0; i < 256; ++i) {
-      pbmi->argbColor[i].bRed = pbmi->argbColor[i].bGreen = pbmi->argbColor[i].bBlue = (BYTE)i;
-    }
-    pload->cTableColors = 256;
+    for (int i = 0; i < 256; ++i) argb[i].bRed = argb[i].bGreen = argb[i].bBlue = (BYTE)i;
+    *pcColors = 256;
   } else if (pcinfo->quantize_colors) {
     int cColors = pcinfo->actual_number_of_colors;
     if (cColors > 256) cColors = 256;
     for (int i = 0; i < cColors; ++i) {
-      pbmi->argbColor[i].bRed = pcinfo->colormap[0][i];
-      pbmi->argbColor[i].bGreen = pcinfo->colormap[1][i];
-      pbmi->argbColor[i].bBlue = pcinfo->colormap[2][i];
+      argb[i].bRed = pcinfo->colormap[0][i];
+      argb[i].bGreen = pcinfo->colormap[1][i];
+      argb[i].bBlue = pcinfo->colormap[2][i];
     }
-    pload->cTableColors = (ULONG)cColors;
-  } else {
-    pload->cTableColors = 0;
+    *pcColors = (ULONG)cColors;
   }
   return JPEG_OK;
 }
 
-// A palette from the colour table when the palette manager is there and the
-// table has more than two colours; otherwise the null palette.
-USHORT select_palette(JPEGLOAD* pload) {
-  PIMAGEINFO piis = pload->piis;
-  piis->hpal = NULLHANDLE;
-  if (!piis->fPaletteMgr) return JPEG_OK;
-  if (pload->cTableColors <= 2) {
-    GpiSelectPalette(piis->hps, NULLHANDLE);
-    return JPEG_OK;
-  }
-  ULONG aulTable[256];
-  for (ULONG i = 0; i < pload->cTableColors; ++i) {
-    const RGB2& rgb = pload->pbmi->argbColor[i];
-    aulTable[i] = ((ULONG)rgb.bRed << 16) | ((ULONG)rgb.bGreen << 8) | rgb.bBlue;
-  }
-  ULONG flOptions = LCOL_PURECOLOR;
-  if (pload->cTableColors == 256) flOptions |= LCOL_OVERRIDE_DEFAULT_COLORS;
-  piis->hpal = GpiCreatePalette(pload->hab, flOptions, LCOLF_CONSECRGB, pload->cTableColors, aulTable);
-  if (!piis->hpal) return JPEG_ERR_PALETTE;
-  GpiSelectPalette(piis->hps, piis->hpal);
-  return JPEG_OK;
-}
-
-USHORT create_bitmap(JPEGLOAD* pload) {
-  PIMAGEINFO piis = pload->piis;
-  switch (CreateImageBitmap(piis, pload->pbmi->cx, pload->pbmi->cy, pload->pbmi->cBitCount)) {
-    case IMAGE_BITMAP_NOT_MADE: return JPEG_ERR_BITMAP;
-    case IMAGE_BITMAP_NOT_SET: return JPEG_ERR_SET_BITMAP;
-  }
-  return JPEG_OK;
+// The device context and presentation space of the output size, the bitmap
+// description, the palette (the null one for two colours or fewer) and the
+// bitmap; each handle goes to IMAGEINFO at once.
+USHORT create_image(JPEGLOAD* pload) {
+  static const IMAGESTEPS steps = {JPEG_ERR_DC,     JPEG_ERR_PS,         JPEG_ERR_INFO_MEMORY, JPEG_ERR_PALETTE,
+                                   JPEG_ERR_BITMAP, JPEG_ERR_SET_BITMAP, TRUE,                 nullptr};
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  IMAGESHAPE shape{};
+  shape.cx = pcinfo->output_width;
+  shape.cy = pcinfo->output_height;
+  shape.cBitCount = (USHORT)(pcinfo->output_components * pcinfo->data_precision);
+  shape.pfnFillColors = fill_colors;
+  shape.pvFill = pload;
+  return CreateImage(pload->hab, pload->hwndObject, pload->piis, &shape, &steps, &pload->pbmi);
 }
 
 // Steps from the started decompression to a bitmap ready for rows.
 USHORT prepare_bitmap(JPEGLOAD* pload) {
-  USHORT usStatus = open_presentation_space(pload);
-  if (!usStatus) usStatus = build_bitmap_info(pload);
-  if (!usStatus) usStatus = select_palette(pload);
-  if (!usStatus) usStatus = create_bitmap(pload);
+  USHORT usStatus = create_image(pload);
   if (usStatus) return usStatus;
   j_decompress_ptr pcinfo = &pload->cinfo;
   ULONG cBits = (ULONG)pcinfo->output_width * (ULONG)pcinfo->output_components * (ULONG)pcinfo->data_precision;
@@ -285,9 +238,7 @@ JDIMENSION first_repeated_row(JPEGLOAD* pload) {
 // Sets every bitmap row from scan line lScan down to 0 to the row held first
 // in the row buffer (the last one read), a band at a time.
 USHORT repeat_last_row(JPEGLOAD* pload, LONG lScan) {
-  ULONG cBand = DECODER_MAX_BAND_BYTES / pload->cbStride;
-  if (cBand < 1) cBand = 1;
-  if (cBand > (ULONG)lScan) cBand = (ULONG)lScan;
+  ULONG cBand = QueryBandRows(pload->cbStride, (ULONG)lScan);
   PBYTE pbBand = static_cast<PBYTE>(malloc((size_t)cBand * pload->cbStride));
   if (!pbBand) return JPEG_ERR_ROW_MEMORY;
   for (ULONG i = 0; i < cBand; ++i) memcpy(pbBand + (size_t)i * pload->cbStride, pload->pbRows, pload->cbStride);

@@ -5,14 +5,13 @@
 // DECODER_MAX_BAND_BYTES with a stop poll before each band.  Scan lines come
 // from pcx_scanline.cpp, which also owns the rule for bytes past the end of the
 // file.  Releasing the handles left in IMAGEINFO is the work thread's job.
-#include "decoders/common/image_bitmap.h"
+#include "decoders/common/image.h"
 #include "decoders/pcx/pcx.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "decoders/report.h"
 #include "decoders/common/stream.h"
 #include "decoders/pcx/pcx_scanline.h"
 
@@ -151,21 +150,12 @@ USHORT read_map256(PCXLOAD* pl, PRGB2 argb) {
   return SeekStream(pds, ulPos) ? PCX_OK : PCX_ERR_NO_PALETTE;
 }
 
-// The BITMAPINFO2 with its colour table.
-USHORT build_bitmap_info(PCXLOAD* pl) {
-  USHORT cBitCount = pl->pfmt->cBitCount;
-  ULONG cEntries = cBitCount <= 8 ? 1u << cBitCount : 0;
-  size_t cb = sizeof(BITMAPINFO2) + (cEntries ? cEntries - 1 : 0) * sizeof(RGB2);
-  PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, cb);
-  if (!pbmi) return PCX_ERR_MEM_INFO;
-  pl->pbmi = pbmi;
-  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
-  pbmi->cx = pl->cx;
-  pbmi->cy = pl->cy;
-  pbmi->cPlanes = 1;
-  pbmi->cBitCount = cBitCount;
-
-  PRGB2 argb = pbmi->argbColor;
+// The colour table: black and white for monochrome files, the header's map
+// (or the default one) for 4 to 16 colours, the map at the end of the file for
+// 256 colours.
+USHORT fill_colors(void* pv, PRGB2 argb, PULONG pcColors) {
+  PCXLOAD* pl = static_cast<PCXLOAD*>(pv);
+  *pcColors = pl->cColors;
   ULONG n = pl->cColors;
   if (n == 2) {
     // Monochrome files are black and white whatever their header map says.
@@ -184,45 +174,18 @@ USHORT build_bitmap_info(PCXLOAD* pl) {
   return PCX_OK;
 }
 
-USHORT create_palette(PCXLOAD* pl) {
-  PIMAGEINFO piis = pl->piis;
-  ULONG n = pl->cColors;
-  piis->hpal = NULLHANDLE;
-  if (!piis->fPaletteMgr || n <= 2) return PCX_OK;
-  ULONG aul[256];
-  for (ULONG i = 0; i < n; ++i) {
-    const RGB2& rgb = pl->pbmi->argbColor[i];
-    aul[i] = ((ULONG)rgb.bRed << 16) | ((ULONG)rgb.bGreen << 8) | rgb.bBlue;
-  }
-  ULONG flOptions = LCOL_PURECOLOR | (n == 256 ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
-  piis->hpal = GpiCreatePalette(pl->hab, flOptions, LCOLF_CONSECRGB, n, aul);
-  if (piis->hpal == NULLHANDLE) {
-    ReportDecoderError(pl->hwndObject, "PCXBMP GpiCreatePalette", TRUE);
-    return PCX_ERR_PALETTE;
-  }
-  GpiSelectPalette(piis->hps, piis->hpal);
-  return PCX_OK;
-}
-
 // Device context, presentation space, colour table, palette and bitmap, each
 // handle stored in IMAGEINFO the moment it exists.
 USHORT create_bitmap(PCXLOAD* pl) {
-  PIMAGEINFO piis = pl->piis;
-  piis->hdc = DevOpenDC(pl->hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  if (piis->hdc == NULLHANDLE) return PCX_ERR_DC;
-  SIZEL sizl = {(LONG)pl->cx, (LONG)pl->cy};
-  piis->hps = GpiCreatePS(pl->hab, piis->hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  if (piis->hps == NULLHANDLE) return PCX_ERR_PS;
-
-  USHORT usStatus = build_bitmap_info(pl);
-  if (usStatus == PCX_OK) usStatus = create_palette(pl);
-  if (usStatus != PCX_OK) return usStatus;
-
-  switch (CreateImageBitmap(piis, pl->cx, pl->cy, pl->pbmi->cBitCount)) {
-    case IMAGE_BITMAP_NOT_MADE: return PCX_ERR_BITMAP;
-    case IMAGE_BITMAP_NOT_SET: return PCX_ERR_SET_BITMAP;
-  }
-  return PCX_OK;
+  static const IMAGESTEPS steps = {PCX_ERR_DC,     PCX_ERR_PS,         PCX_ERR_MEM_INFO, PCX_ERR_PALETTE,
+                                   PCX_ERR_BITMAP, PCX_ERR_SET_BITMAP, FALSE,            "PCXBMP GpiCreatePalette"};
+  IMAGESHAPE shape{};
+  shape.cx = pl->cx;
+  shape.cy = pl->cy;
+  shape.cBitCount = pl->pfmt->cBitCount;
+  shape.pfnFillColors = fill_colors;
+  shape.pvFill = pl;
+  return CreateImage(pl->hab, pl->hwndObject, pl->piis, &shape, &steps, &pl->pbmi);
 }
 
 inline void put_nibble(BYTE* pbRow, ULONG x, BYTE bValue) {
@@ -266,7 +229,7 @@ void build_row(const PCXLOAD* pl, const BYTE* pbLine, BYTE* pbRow, ULONG cbStrid
 // each band fills from its highest row down.
 USHORT decode_rows(PCXLOAD* pl) {
   ULONG cbStride = ((pl->cx * pl->pfmt->cBitCount + 31) / 32) * 4;
-  ULONG cBandRows = QueryPCXBandRows(cbStride, pl->cy);
+  ULONG cBandRows = QueryBandRows(cbStride, pl->cy);
   ULONG cbLine = (ULONG)pl->hdr.bPlanes * pl->hdr.cbPlaneLine;
   pl->pbBand = (BYTE*)malloc((size_t)cBandRows * cbStride);
   pl->pbLine = (BYTE*)malloc(cbLine);
@@ -323,12 +286,6 @@ USHORT load_pcx(PCXLOAD* pl) {
 }
 
 }  // namespace
-
-ULONG QueryPCXBandRows(ULONG cbStride, ULONG cy) {
-  ULONG cRows = cbStride ? DECODER_MAX_BAND_BYTES / cbStride : cy;
-  if (cRows > cy) cRows = cy;
-  return cRows ? cRows : 1;
-}
 
 USHORT LoadPCXFile(HWND hwndObject, PIMAGEINFO piis) {
   PCXLOAD load;

@@ -23,6 +23,3 @@
 #define PCX_ERR_PALETTE 15
 #define PCX_STOPPED PCX_STOP_STATUS
 
-// Rows of one band for a bitmap row stride and height: as many rows as fit
-// DECODER_MAX_BAND_BYTES, at least one, at most the image's height.
-ULONG QueryPCXBandRows(ULONG cbStride, ULONG cy);

@@ -12,6 +12,7 @@
 // structure and tags and builds the bitmap.
 #pragma once
 
+#include "decoders/common/image.h"
 #include "decoders/common/stream.h"
 #include "decoders/decoder.h"
 
@@ -89,10 +90,6 @@ typedef USHORT (*PFNTIFFROW)(PTIFFSTRIP pts, PBYTE pbRow, PVOID pvState);
 // the strip in the band's top row, polls for a stop before each band and sets
 // each full band with one GpiSetBitmapBits call.
 USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOID pvState);
-
-// Rows per band for a stride and a strip's row count: as many rows as fit in
-// DECODER_MAX_BAND_BYTES, at least 1, at most the strip's rows.
-ULONG QueryBandRows(ULONG cbStride, ULONG cRows);
 
 // Turns a decoded file row of cBitsPerPel bits into the bitmap's row form in
 // place: 24-bit pixels from red, green, blue to blue, green, red; 2-bit

@@ -30,8 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "decoders/report.h"
-#include "decoders/common/image_bitmap.h"
+#include "decoders/common/image.h"
 #include "decoders/tiff/tiff.h"
 
 namespace {
@@ -363,8 +362,7 @@ void fill_palette(const TIFFTAGS* ptt, ULONG cColors, PRGB2 argb) {
   }
 }
 
-USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PBITMAPINFO2 pbmi, PIMAGEINFO piis) {
-  PRGB2 argb = pbmi->argbColor;
+USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PRGB2 argb, PIMAGEINFO piis) {
   switch (ptt->usPhotometric) {
     case PHOTOMETRIC_WHITE_IS_ZERO:
       if (psh->cColors) fill_grey_ramp(ptt, psh->cColors, TRUE, argb);
@@ -390,33 +388,20 @@ USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PBITMAPINFO2
   return TIFF_OK;
 }
 
+struct COLORFILL {
+  const TIFFTAGS* ptt;
+  const TIFFSHAPE* psh;
+  PIMAGEINFO piis;
+};
+
+// The colour table, once the device context and presentation space exist.
+USHORT fill_colors(void* pv, PRGB2 argb, PULONG pcColors) {
+  const COLORFILL* pcf = static_cast<const COLORFILL*>(pv);
+  *pcColors = pcf->psh->cColors;
+  return build_color_table(pcf->ptt, pcf->psh, argb, pcf->piis);
+}
+
 // --- the frame ------------------------------------------------------------------------
-
-USHORT create_palette(HAB hab, HWND hwndObject, const TIFFSHAPE* psh, PBITMAPINFO2 pbmi, PIMAGEINFO piis) {
-  piis->hpal = NULLHANDLE;
-  if (!piis->fPaletteMgr || psh->cColors <= 2) return TIFF_OK;
-  ULONG aul[256];
-  for (ULONG i = 0; i < psh->cColors; ++i) {
-    const RGB2& rgb = pbmi->argbColor[i];
-    aul[i] = (ULONG)rgb.bRed << 16 | (ULONG)rgb.bGreen << 8 | rgb.bBlue;
-  }
-  ULONG fl = LCOL_PURECOLOR | (psh->cColors == 256 ? LCOL_OVERRIDE_DEFAULT_COLORS : 0);
-  piis->hpal = GpiCreatePalette(hab, fl, LCOLF_CONSECRGB, psh->cColors, aul);
-  if (!piis->hpal) {
-    ReportDecoderError(hwndObject, "TIFBMP GpiCreatePalette", TRUE);
-    return TIFF_NO_PALETTE;
-  }
-  GpiSelectPalette(piis->hps, piis->hpal);
-  return TIFF_OK;
-}
-
-USHORT create_bitmap(PIMAGEINFO piis, PBITMAPINFO2 pbmi) {
-  switch (CreateImageBitmap(piis, pbmi->cx, pbmi->cy, pbmi->cBitCount)) {
-    case IMAGE_BITMAP_NOT_MADE: return TIFF_NO_BITMAP;
-    case IMAGE_BITMAP_NOT_SET: return TIFF_NO_SET_BITMAP;
-  }
-  return TIFF_OK;
-}
 
 typedef USHORT (*PFNSTRIP)(PTIFFSTRIP pts, PLONG plRowPos);
 
@@ -478,29 +463,21 @@ USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMA
   USHORT usStatus = check_tags(ptt, &sh);
   if (usStatus != TIFF_OK) return usStatus;
 
-  piis->hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  if (!piis->hdc) return TIFF_NO_DC;
-  SIZEL sizl = {(LONG)ptt->ulWidth, (LONG)ptt->ulLength};
-  piis->hps = GpiCreatePS(hab, piis->hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  if (!piis->hps) return TIFF_NO_PS;
-
-  ULONG cEntries = sh.cBitCount <= 8 ? 1UL << sh.cBitCount : 0;
-  PBITMAPINFO2 pbmi = (PBITMAPINFO2)calloc(1, sizeof(BITMAPINFO2) + cEntries * sizeof(RGB2));
-  if (!pbmi) return TIFF_NOMEM_TABLES;
-  *ppbmi = pbmi;
-  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
-  pbmi->cx = ptt->ulWidth;
-  pbmi->cy = ptt->ulLength;
-  pbmi->cPlanes = 1;
-  pbmi->cBitCount = sh.cBitCount;
-  usStatus = build_color_table(ptt, &sh, pbmi, piis);
+  static const IMAGESTEPS steps = {TIFF_NO_DC,     TIFF_NO_PS,         TIFF_NOMEM_TABLES, TIFF_NO_PALETTE,
+                                   TIFF_NO_BITMAP, TIFF_NO_SET_BITMAP, FALSE,             "TIFBMP GpiCreatePalette"};
+  COLORFILL cf = {ptt, &sh, piis};
+  IMAGESHAPE shape{};
+  shape.cx = ptt->ulWidth;
+  shape.cy = ptt->ulLength;
+  shape.cBitCount = sh.cBitCount;
+  shape.pfnFillColors = fill_colors;
+  shape.pvFill = &cf;
+  usStatus = CreateImage(hab, hwndObject, piis, &shape, &steps, ppbmi);
   free(ptt->ausColorMap);
   free(ptt->ausCurve);
   ptt->ausColorMap = ptt->ausCurve = nullptr;
   if (usStatus != TIFF_OK) return usStatus;
-
-  if ((usStatus = create_palette(hab, hwndObject, &sh, pbmi, piis)) != TIFF_OK) return usStatus;
-  if ((usStatus = create_bitmap(piis, pbmi)) != TIFF_OK) return usStatus;
+  PBITMAPINFO2 pbmi = *ppbmi;
 
   TIFFSTRIP ts = {hab, hwndObject, piis->hps, pbmi, pds, sh.cbRow, sh.cbStride, sh.cBitsPerPel,
                   ptt->usPredictor, 0, 0};

@@ -6,12 +6,6 @@
 
 #include "decoders/tiff/tiff.h"
 
-ULONG QueryBandRows(ULONG cbStride, ULONG cRows) {
-  ULONG cBand = cbStride ? DECODER_MAX_BAND_BYTES / cbStride : 1;
-  if (cBand < 1) cBand = 1;
-  return cBand < cRows ? cBand : cRows;
-}
-
 USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOID pvState) {
   if (pts->cRows == 0) return TIFF_OK;
   ULONG cBand = QueryBandRows(pts->cbStride, pts->cRows);

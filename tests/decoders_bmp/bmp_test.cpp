@@ -232,7 +232,7 @@ TEST(BmpDecoder, HandlesLeftOnFailure) {
     EXPECT_EQ(piis->hps != NULLHANDLE, c.fHandles);
     EXPECT_EQ(piis->hbm != NULLHANDLE, c.fHandles);
     EXPECT_EQ(piis->cx, 0u);  // the image facts are set on success only
-    ReleaseImageHandles(piis);
+    ReleaseImage(piis);
     delete piis;
   }
   CloseDecodeHost(&dh);
@@ -252,10 +252,10 @@ TEST(BmpDecoder, ChunkOfRows) {
   EXPECT_EQ(QueryBitmapStride(13, 24), 40u);
   EXPECT_EQ(QueryBitmapStride(21, 1), 4u);
   EXPECT_EQ(QueryBitmapStride(5, 4), 4u);
-  EXPECT_EQ(QueryBitmapChunkRows(100, 1000), 491u);  // 491 * 100 <= 49152 < 492 * 100
-  EXPECT_EQ(QueryBitmapChunkRows(100, 200), 200u);   // never more than the image
-  EXPECT_EQ(QueryBitmapChunkRows(60000, 5), 1u);     // at least one row
-  EXPECT_EQ(QueryBitmapChunkRows(49152, 5), 1u);
+  EXPECT_EQ(QueryBandRows(100, 1000), 491u);  // 491 * 100 <= 49152 < 492 * 100
+  EXPECT_EQ(QueryBandRows(100, 200), 200u);   // never more than the image
+  EXPECT_EQ(QueryBandRows(60000, 5), 1u);     // at least one row
+  EXPECT_EQ(QueryBandRows(49152, 5), 1u);
 }
 
 TEST(BmpDecoder, NormalizeBitmapHeader) {

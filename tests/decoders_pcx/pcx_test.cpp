@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "decoders/common/image.h"
 #include "decoders/pcx/pcx.h"
 #include "support/decode_harness.h"
 
@@ -129,9 +130,9 @@ TEST(LoadPCXFile, MonochromeTableIsBlackAndWhite) {
 // last one of 24.  Pel (x, y) has index (y + x / 80) mod 256, coloured
 // (i, 255 - i, 7i mod 256).
 TEST(LoadPCXFile, LargeImageArrivesInBands) {
-  EXPECT_EQ(QueryPCXBandRows(640, 480), 76u);
-  EXPECT_EQ(QueryPCXBandRows(640, 24), 24u);
-  EXPECT_EQ(QueryPCXBandRows(60000, 10), 1u);
+  EXPECT_EQ(QueryBandRows(640, 480), 76u);
+  EXPECT_EQ(QueryBandRows(640, 24), 24u);
+  EXPECT_EQ(QueryBandRows(60000, 10), 1u);
 
   DecodedImage img = DecodeFile(LoadPCXFile, fixture("nb_bands_640x480.pcx"));
   ASSERT_EQ(img.usStatus, PCX_OK);

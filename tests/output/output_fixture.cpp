@@ -189,6 +189,6 @@ USHORT OutputTest::DecodeBMP(const std::string& path, std::vector<BYTE>* prgb) {
   USHORT us = RunDecoder(&dh, LoadBMPFile, piis.get());
   prgb->clear();
   if (us == 0) *prgb = BitmapRGB(piis->hps, piis->hbm);
-  ReleaseImageHandles(piis.get());
+  ReleaseImage(piis.get());
   return us;
 }

@@ -169,4 +169,4 @@ TestImage::TestImage(HAB hab, ULONG cx, ULONG cy, USHORT cBitCount, LONG lColor)
   strcpy(iis.szType, "Test image");
 }
 
-TestImage::~TestImage() { ReleaseImageHandles(&iis); }
+TestImage::~TestImage() { ReleaseImage(&iis); }

@@ -78,7 +78,7 @@ DecodedImage DecodeFile(PFNDECODER pfn, const std::string& path, const DecodeOpt
   out.fHadBitmap = iis.hbm != NULLHANDLE;
   if (out.usStatus == 0 && iis.hbm) read_out_bitmap(out);
 
-  ReleaseImageHandles(&iis);
+  ReleaseImage(&iis);
   // Closing the host drains what the decoder left queued (a stop request stays there).
   CloseDecodeHost(&dh);
   return out;
