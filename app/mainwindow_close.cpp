@@ -10,6 +10,7 @@
 #include "core/message_dialog.h"
 #include "app/options.h"
 #include "core/string_ids.h"
+#include "output/print.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
 #include "slides/slidegroup.h"
@@ -101,6 +102,7 @@ VOID MainExported(HWND hwnd, BOOL fSuccess) {
 VOID MainPrinted(HWND hwnd) {
   PDSPLOPTS p = &dsplopts;
   destroy_window(&hwndNoticeDlg);
+  FreePrintData(&dosPrintData);
   if (end_if_closing(hwnd)) return;
   EnableBuildCommands(p->hwndFrame, TRUE);
   EnableOutputCommands(p->hwndFrame, TRUE);

@@ -17,6 +17,7 @@
 #include "core/string_ids.h"
 #include "output/bmpexport.h"
 #include "output/slidefile.h"
+#include "output/print.h"
 #include "slides/filelist.h"
 #include "slides/slidegroup.h"
 #include "tools/annotator.h"
@@ -30,6 +31,7 @@ namespace {
 #define CCH_CURRENT_PATH CCHMAXPATHNAME
 
 IMAGEINFO iisExport;
+PRINTREQ printreq;
 
 VOID set_pointer(LONG lSysPointer) {
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
@@ -185,8 +187,27 @@ VOID CommandExport(HWND hwnd, USHORT usCmd) {
 }
 
 VOID CommandPrint(HWND hwnd) {
-  // The print dialog (6300) and its printer data come with printing.
+  PDSPLOPTS p = &dsplopts;
+  memset(&dosPrintData, 0, sizeof dosPrintData);
+  DLGPARMS dp;
+  memset(&dp, 0, sizeof dp);
+  dp.cb = sizeof dp;
+  dp.aSlot[DLGSLOT_INDEX(2)] = reinterpret_cast<DLGSLOT>(&p->usPrintDitherType);
+  dp.aSlot[DLGSLOT_INDEX(11)] = reinterpret_cast<DLGSLOT>(&p->hbmSave);
+  dp.aSlot[DLGSLOT_INDEX(12)] = reinterpret_cast<DLGSLOT>(&dosPrintData);
+  if (!WinDlgBox(HWND_DESKTOP, p->hwndFrame, PrintDlgProc, NULLHANDLE, IDD_PRINT, &dp)) return;
   (void)hwnd;
+  hwndNoticeDlg = ShowNoticeWindow(p->hwndOwner, IDD_NOTICE_SPOOLING, dosPrintData.pdriv->szDeviceName);
+  disable_build_and_output(p->hwndFrame);
+  printreq.cb = sizeof printreq;
+  printreq.pPrintData = &dosPrintData;
+  printreq.hps = p->hpsSave;
+  printreq.hbm = p->hbmSave;
+  printreq.pSize = &p->cx;
+  printreq.cySlide = ULONG(p->cyLabel) + p->usImageBoxHeight + ULONG(p->lImageBoxHeightAdder);
+  printreq.usDitherType = p->usPrintDitherType;
+  WinPostMsg(p->hwndObject, UM_PRINT, MPFROMHWND(p->hwndFrame), MPFROMP(&printreq));
+  p->fBusy = TRUE;
 }
 
 VOID CommandSaveOptions(HWND hwnd) {

@@ -13,6 +13,7 @@
 #include "core/menu_ids.h"
 #include "core/string_ids.h"
 #include "pmvx/help.h"
+#include "pmvx/spl.h"
 #include "resources/resources.h"
 
 DSPLOPTS dsplopts;
@@ -20,6 +21,7 @@ HWND hwndHelpInstance;
 HPOINTER hptrTool;
 PSZ pszCmdLineArg;
 HWND hwndNoticeDlg;
+DEVOPENSTRUC dosPrintData;
 
 namespace {
 

@@ -17,6 +17,10 @@ extern HWND hwndHelpInstance;  // 0 when the program runs without help
 extern HPOINTER hptrTool;      // the selected tool's pointer, or 0 for the arrow
 extern PSZ pszCmdLineArg;      // the command-line argument ("" when none)
 extern HWND hwndNoticeDlg;     // the "Now writing" or "Spooling" window, or 0
+// The printer data that the print dialog fills, from the Print command until
+// its completion.
+typedef struct _DEVOPENSTRUC DEVOPENSTRUC;
+extern DEVOPENSTRUC dosPrintData;
 // The current file list, the bitmap's mutex, the next cell, the progress
 // and "Now loading" windows and the build's request records are the slide
 // group's (slides/slidegroup.h).

@@ -3,11 +3,10 @@
 //
 // The routines share one frame: both headers are checked, one source row is
 // read, decided pel by pel and written as one target row, from the bottom
-// row up.  Target rows go out with a table of white for 0 and black for 1;
-// the bits of light pels are set.  Which ink a set bit becomes on paper is
-// the bitmap service's rule for one-bit images: a bitmap made with the
-// platform's own one-bit table takes these rows mapped through their colours,
-// and the printer's default image colours print its light pels white.
+// row up.  The bits of light pels are set, and target rows go out with a
+// table of black for 0 and white for 1, so the target's own colours show
+// the light pels white (a table the other way round would make every print
+// a negative, since the bitmap takes the table it is given).
 #include "output/dither.h"
 
 #include <cstdlib>
@@ -78,8 +77,8 @@ BOOL set_up(DitherWork* pw, HBITMAP hbmTarget, HBITMAP hbmSrc, BOOL fErrors) {
     if (!pw->psCurrent || !pw->psNext) return FALSE;
   }
   RGB2 white = {255, 255, 255, 0}, black = {0, 0, 0, 0};
-  pw->pbmiTarget->argbColor[0] = white;
-  pw->pbmiTarget->argbColor[1] = black;
+  pw->pbmiTarget->argbColor[0] = black;
+  pw->pbmiTarget->argbColor[1] = white;
   return TRUE;
 }
 

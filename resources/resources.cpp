@@ -12,6 +12,7 @@ void RegisterProgramResources(void) {
   RegisterMainDialogs();
   RegisterAnnotatorDialogs();
   RegisterExternalToolDialogs();
+  RegisterPrintDialogs();
   RegisterProgramPictures();
   RegisterFileSelDialogs();
 }

@@ -19,6 +19,7 @@ void RegisterHelpTables(void);    // resources/help_tables.cpp: help table 3 and
 void RegisterMainMenus(void);     // resources/menus.cpp: menu and accelerators of the main window
 void RegisterProgramPictures(void);  // resources/icons.cpp: the program icon and the About item's bitmap
 void RegisterExternalToolDialogs(void);  // resources/dialogs_external.cpp: the Deleter and the external tool options
+void RegisterPrintDialogs(void);  // resources/dialogs_print.cpp: the print dialog
 void RegisterMainDialogs(void);   // resources/dialogs_main.cpp: logo, progress and notice windows
 void RegisterAnnotatorDialogs(void);  // resources/dialogs_annotator.cpp: the annotator and its options
 void RegisterFileSelDialogs(void);  // resources/dialogs_filesel.cpp: the file selection dialog of New

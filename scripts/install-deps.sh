@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev
-  libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libpng-dev libcups2-dev
+  libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libpng-dev libcups2-dev zlib1g-dev
   libsimpleini-dev
   libgtest-dev googletest
   fonts-urw-base35 fonts-dejavu-core
+  # printing: the private scheduler of the tests, its PDF filters, and the
+  # renderers that look at what was printed
+  cups cups-client cups-filters ghostscript poppler-utils
   # fixture and oracle tools used by the tests and the fixture generator
   # (attr: getfattr, which reads back the annotations the program writes;
   # libglib2.0-bin: gio, which checks the thumbnails it writes)

@@ -10,12 +10,14 @@
 #include "gpi/diagnostics.h"
 #include "gpi/objects.h"
 #include "gpi/surface.h"
+#include "spl/spl_internal.h"
 
 using namespace gpi;
 
-HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PDEVOPENDATA, HDC hdcComp) {
+HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp) {
+  if (lType == OD_QUEUED || lType == OD_INFO) return spl::open_printer_dc(lType, lCount, pdopData);
   if (lType != OD_MEMORY) {
-    fail(PMERR_INVALID_PARAMETER, "DevOpenDC: only memory device contexts are opened here");
+    fail(PMERR_INVALID_PARAMETER, "DevOpenDC: only memory, queued and information device contexts are opened");
     return NULLHANDLE;
   }
   auto dc = std::make_shared<DeviceContext>();
@@ -30,8 +32,12 @@ HMF DevCloseDC(HDC hdc) {
     fail(PMERR_INVALID_HDC, "DevCloseDC: not a device context");
     return 0;
   }
+  if (dc->printer) spl::close_printer(*dc);
   // A presentation space still associated loses its device.
-  if (auto ps = pss().get(dc->hps)) ps->hdc = NULLHANDLE;
+  if (auto ps = pss().get(dc->hps)) {
+    ps->hdc = NULLHANDLE;
+    if (dc->page && ps->bitmap == dc->page) ps->bitmap.reset();
+  }
   return 1;
 }
 
@@ -109,7 +115,11 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
     fail(PMERR_INVALID_PARAMETER, "DevQueryCaps: bad range of capabilities");
     return FALSE;
   }
-  for (LONG i = 0; i < lCount; ++i) alArray[i] = display_cap(lStart + i);
+  auto dc = dcs().get(hdc);
+  for (LONG i = 0; i < lCount; ++i) {
+    size_t k = size_t(lStart) + size_t(i);
+    alArray[i] = dc->caps.empty() ? display_cap(LONG(k)) : (k < dc->caps.size() ? dc->caps[k] : 0);
+  }
   return TRUE;
 }
 
@@ -137,6 +147,7 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL psizl, ULONG flOptions) {
   ps->flOptions = flOptions;
   ps->hdc = dc ? hdc : NULLHANDLE;
   if (dc && dc->kind == DcKind::window) ps->surface = surface_for(dc->hwnd);
+  if (dc && dc->page) ps->bitmap = dc->page;
   HPS hps = pss().add(ps);
   if (dc) dc->hps = hps;
   return hps;
@@ -146,7 +157,10 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
   auto ps = ps_or_fail(hps, "GpiAssociate");
   if (!ps) return FALSE;
   if (hdc == NULLHANDLE) {
-    if (auto old = dcs().get(ps->hdc); old && old->hps == hps) old->hps = NULLHANDLE;
+    if (auto old = dcs().get(ps->hdc); old && old->hps == hps) {
+      old->hps = NULLHANDLE;
+      if (old->page && ps->bitmap == old->page) ps->bitmap.reset();
+    }
     ps->hdc = NULLHANDLE;
     if (!ps->fCache) ps->surface.reset();
     return TRUE;
@@ -163,6 +177,7 @@ BOOL GpiAssociate(HPS hps, HDC hdc) {
   ps->hdc = hdc;
   dc->hps = hps;
   if (dc->kind == DcKind::window) ps->surface = surface_for(dc->hwnd);
+  if (dc->page) ps->bitmap = dc->page;
   return TRUE;
 }
 

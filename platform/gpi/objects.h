@@ -21,6 +21,10 @@
 #include "pmvx/gpi.h"
 #include "win/error_info.h"
 
+namespace spl {
+struct PrinterDevice;  // spl/spl_internal.h
+}
+
 namespace gpi {
 
 enum class Kind : ULONG { dc = 1, ps = 2, bitmap = 3, palette = 4, region = 5, font = 6 };
@@ -104,7 +108,7 @@ struct PresentationSpace {
   bool fCharBoxSet = false;
 };
 
-enum class DcKind { memory, window };
+enum class DcKind { memory, window, printer };
 
 struct DeviceContext {
   DcKind kind = DcKind::memory;
@@ -114,6 +118,11 @@ struct DeviceContext {
   // A device that takes only some (a printer's) makes GpiBitBlt fail so
   // that the caller converts the image itself.
   ULONG flSourceBits = (1u << 1) | (1u << 4) | (1u << 8) | (1u << 24);
+  // A printer's: its device (the page presentation spaces draw into, the
+  // job) and the capabilities DevQueryCaps reports instead of the display's.
+  std::shared_ptr<spl::PrinterDevice> printer;
+  std::shared_ptr<Bitmap> page;
+  std::vector<LONG> caps;
 };
 
 // One table per kind.  Handles carry the kind in their top four bits and a

@@ -1,7 +1,7 @@
 // The three print dithering routines and the grey level they share.  The
-// routines write a light pel as bit 1 of a white-and-black table (entry 1
-// black), so a target read back by its colours shows light pels black; the
-// helpers below turn that back into the bits the routine wrote.
+// routines write a light pel as bit 1 with a table whose entry 1 is white,
+// so a target read back by its colours shows the bits as white (1) and
+// black (0).
 #include <string>
 
 #include "output/dither.h"
@@ -19,7 +19,7 @@ std::string TargetBits(const TestBitmap& t) {
   std::string s;
   for (ULONG row = 0; row < t.cy; ++row) {
     if (row) s += '/';
-    for (ULONG x = 0; x < t.cx; ++x) s += rgb[(row * t.cx + x) * 3] == 0 ? '1' : '0';
+    for (ULONG x = 0; x < t.cx; ++x) s += rgb[(row * t.cx + x) * 3] == 255 ? '1' : '0';
   }
   return s;
 }
@@ -90,8 +90,7 @@ TEST_F(DitherTest, OneBitSourceIsCopied) {
   for (DitherFn fn : {DitherOrdered, DitherErrorDiffusion, DitherThreshold}) {
     auto t = Target(dh.hab, 11, 3);
     ASSERT_TRUE(fn(t->hps, t->hbm, src->hps, src->hbm));
-    // The source's bits go over as they stand, so a set (white) source bit
-    // reads back as the routine's bit 1.
+    // The source's bits go over as they stand.
     std::string want;
     for (ULONG row = 0; row < 3; ++row) {
       if (row) want += '/';

@@ -94,6 +94,12 @@ void PmvxAutoAnswerFileDialog(PCSZ pszFile, PCSZ pszFieldText, PCSZ pszListDir);
 // a font dialog is cancelled.
 void PmvxAutoAnswerFontDialog(const FATTRS* pfat, FIXED fxPointSize);
 
+// The next job properties dialog of a printer queue: with fOK each
+// "name=value" line of pszChoices picks that value of the option (a value
+// the queue does not offer is ignored) and OK is pressed; otherwise it is
+// cancelled.  With no answer queued it is cancelled.
+void PmvxAutoAnswerJobProperties(PCSZ pszChoices, BOOL fOK);
+
 // --- acting on windows ----------------------------------------------------------------------------
 // Each posts what a user's action would (so the owning thread handles it in
 // its own loop) and returns FALSE when a user could not do it: the window is
@@ -162,6 +168,7 @@ BOOL PmvxAutoWaitDialog(ULONG idDialog, ULONG msTimeout, PHWND phwnd);
 #define PMVX_EV_FONT_DIALOG 12   // szText = the face chosen ("" for cancel), ulValue = 1 taken
 #define PMVX_EV_HELP_PANEL 13    // hwnd = the help instance, id = the panel (PMVX_HELP_INDEX_PAGE: the index), szTitle its title
 #define PMVX_EV_HELP_CLOSED 14   // hwnd = the help instance: its help window closed
+#define PMVX_EV_JOB_PROPERTIES 15 // szTitle = the queue, szText = its options "name=v1,v2,...;", ulValue = 1 for OK
 typedef struct _PMVXEVENT {
   ULONG ulKind;
   HWND hwnd;

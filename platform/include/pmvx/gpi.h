@@ -69,6 +69,7 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 // --- presentation spaces -----------------------------------------------------
 #define PU_ARBITRARY 0x0004L
 #define PU_PELS 0x0008L
+#define PU_LOENGLISH 0x000CL  // 0.01 inch
 #define GPIF_DEFAULT 0L
 #define GPIT_NORMAL 0L
 #define GPIT_MICRO 0x1000L

@@ -16,6 +16,7 @@
 // and reads state with the query calls below.
 #pragma once
 
+#include "pmvx/spl.h"
 #include "pmvx/win.h"
 
 // What changed, for pfnWindowChanged.
@@ -155,6 +156,11 @@ typedef struct _PMVXVIEW {
   // Called on the thread that asked for help.
   void (*pfnHelpShow)(HWND hwndHelp, ULONG idPage);
   void (*pfnHelpClose)(HWND hwndHelp);
+
+  // The job properties dialog of a printer queue (DevPostDeviceModes): the
+  // view shows the options and sets each one's iChosen; DEV_OK (1) for OK,
+  // 0 for cancel.  Called on the thread that asked.
+  LONG (*pfnJobProperties)(PSPLJOBPROPS pprops);
 } PMVXVIEW, *PPMVXVIEW;
 
 // Installs the view; call once at start-up, before any message queue is made.

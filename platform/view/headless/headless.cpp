@@ -298,6 +298,7 @@ const PMVXVIEW kView = {
     on_font_dialog,
     help_shown,   // pfnHelpShow: recorded (help_headless.cpp)
     help_closed,  // pfnHelpClose
+    on_job_properties,
 };
 
 }  // namespace
@@ -318,6 +319,7 @@ void PmvxHeadlessReset(void) {
   s.mb_answers.clear();
   s.file_answers.clear();
   s.font_answers.clear();
+  s.job_answers.clear();
   s.policies.clear();
   s.events.clear();
   s.screen_cx = 1024;

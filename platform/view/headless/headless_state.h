@@ -36,6 +36,11 @@ struct FontAnswer {
   FIXED size = 0;
 };
 
+struct JobPropsAnswer {
+  bool ok = false;
+  std::vector<std::pair<std::string, std::string>> choices;  // option name, value
+};
+
 constexpr size_t kMaxEvents = 20000;
 
 struct State {
@@ -46,6 +51,7 @@ struct State {
   std::deque<ULONG> mb_answers;
   std::deque<FileAnswer> file_answers;
   std::deque<FontAnswer> font_answers;
+  std::deque<JobPropsAnswer> job_answers;
   std::map<ULONG, ULONG> policies;
   std::vector<PMVXEVENT> events;
   LONG screen_cx = 1024, screen_cy = 768;
@@ -62,5 +68,7 @@ BOOL set_value(HWND item, LONG value);
 // The help window (help_headless.cpp): records the pages asked for.
 void help_shown(HWND hwndHelp, ULONG idPage);
 void help_closed(HWND hwndHelp);
+// The job properties dialog of a printer queue (job_properties_headless.cpp).
+LONG on_job_properties(PSPLJOBPROPS pprops);
 
 }  // namespace pmvx::headless
