@@ -1,16 +1,22 @@
 // The headless view with two additions for the batch tool.  Every message
 // the program shows in its message dialog (or, before its window exists, in
 // the system message box) is written to standard error as "pmvx-batch:
-// caption: text" and counted as a failure; the dialog then takes its answer
+// PATH: text" and counted as a failure: PATH is the caption when that names
+// a file (a build's error report for one image), else the file the tool is
+// working on, with the system's reason when it refuses that file; the dialog then takes its answer
 // as in any headless run.  The two questions the tool answers itself (replace
 // an existing file, end with an unsaved slide group) are neither printed nor
 // counted.  The progress line is drawn only when standard error is a
 // terminal.
 #include "cli/batch_view.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <string>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -19,6 +25,7 @@
 #include "core/string_ids.h"
 #include "pmvx/automation.h"
 #include "pmvx/view.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -29,6 +36,9 @@ PMVXVIEW g_view;
 void (*g_pfnDialogShown)(HWND, ULONG, BOOL);
 ULONG (*g_pfnMessageBox)(HWND, PCSZ, PCSZ, ULONG, ULONG);
 std::atomic<ULONG> g_cFailures{0};
+std::atomic<ULONG> g_cFileFailures{0};
+std::string g_sSubject;  // guarded by g_mOutput
+bool g_fSubjectWritten = false;
 std::mutex g_mOutput;
 bool g_fProgressShown = false;
 ULONG g_cLastDone = ULONG(-1);
@@ -39,13 +49,35 @@ void clear_progress_line() {
   g_fProgressShown = false;
 }
 
+void print_line(PCSZ pszPath, PCSZ pszText, PCSZ pszReason) {
+  clear_progress_line();
+  std::string s = "pmvx-batch: ";
+  if (pszPath && pszPath[0]) s += std::string(pszPath) + ": ";
+  s += pszText ? pszText : "";
+  if (pszReason && pszReason[0]) s += std::string(" (") + pszReason + ")";
+  fprintf(stderr, "%s\n", s.c_str());
+}
+
+// TRUE when the caption is one of the program's own texts, not a file name.
+BOOL is_program_caption(PCSZ pszCaption) {
+  for (ULONG i = 0; i < cStringTable; ++i)
+    if (aStringTable[i].pszText && strcmp(aStringTable[i].pszText, pszCaption) == 0) return TRUE;
+  return FALSE;
+}
+
 void print_message(PCSZ pszCaption, PCSZ pszText) {
   std::lock_guard<std::mutex> lock(g_mOutput);
-  clear_progress_line();
-  if (pszCaption && pszCaption[0])
-    fprintf(stderr, "pmvx-batch: %s: %s\n", pszCaption, pszText);
-  else
-    fprintf(stderr, "pmvx-batch: %s\n", pszText);
+  if (pszCaption && pszCaption[0] && !is_program_caption(pszCaption)) {
+    CHAR szReason[256] = "";
+    QueryBatchSystemReason(pszCaption, FALSE, szReason, sizeof szReason);
+    print_line(pszCaption, pszText, szReason);
+    ++g_cFileFailures;
+  } else {
+    CHAR szReason[256] = "";
+    if (!g_sSubject.empty())
+      QueryBatchSystemReason(g_sSubject.c_str(), g_fSubjectWritten, szReason, sizeof szReason);
+    print_line(g_sSubject.c_str(), pszText, szReason);
+  }
   ++g_cFailures;
 }
 
@@ -90,6 +122,44 @@ BOOL InstallBatchView(void) {
 }
 
 ULONG QueryBatchFailures(void) { return g_cFailures.load(); }
+
+ULONG QueryBatchFileFailures(void) { return g_cFileFailures.load(); }
+
+void SetBatchSubject(PCSZ pszPath, BOOL fWriting) {
+  std::lock_guard<std::mutex> lock(g_mOutput);
+  g_sSubject = pszPath ? pszPath : "";
+  g_fSubjectWritten = fWriting != FALSE;
+}
+
+void QueryBatchSystemReason(PCSZ pszPath, BOOL fWriting, PSZ pszReason, ULONG cchReason) {
+  if (!pszReason || cchReason == 0) return;
+  pszReason[0] = '\0';
+  int iErr = 0;
+  struct stat st;
+  if (!fWriting) {
+    // Without waiting: a FIFO nobody writes to opens at once.
+    int fd = open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+      iErr = errno;
+    else
+      close(fd);
+  } else if (stat(pszPath, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) iErr = EISDIR;
+  } else if (errno != ENOENT) {
+    iErr = errno;
+  } else {
+    std::string sFolder(pszPath);
+    size_t iSlash = sFolder.rfind('/');
+    sFolder = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : sFolder.substr(0, iSlash);
+    if (access(sFolder.c_str(), W_OK | X_OK) != 0) iErr = errno;
+  }
+  if (iErr) snprintf(pszReason, cchReason, "%s", strerror(iErr));
+}
+
+void PrintBatchMessage(PCSZ pszPath, PCSZ pszText, PCSZ pszReason) {
+  std::lock_guard<std::mutex> lock(g_mOutput);
+  print_line(pszPath, pszText, pszReason);
+}
 
 void ShowBatchProgress(ULONG cDone, ULONG cTotal, PCSZ pszName) {
   if (!isatty(STDERR_FILENO) || cTotal == 0) return;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/batch_view.h"
 #include "cli/commands.h"
 #include "core/string_ids.h"
 #include "support/decode_host.h"
@@ -26,7 +27,10 @@ void print_status(HAB hab, PCSZ pszFile, ULONG ulMsgBase, USHORT usStatus) {
   CHAR sz[512] = "";
   if (WinLoadString(hab, NULLHANDLE, ulMsgBase + usStatus, sizeof sz, sz) <= 0)
     snprintf(sz, sizeof sz, "(no message %lu)", (unsigned long)(ulMsgBase + usStatus));
-  fprintf(stderr, "pmvx-batch: %s: status %u: %s\n", pszFile, usStatus, sz);
+  CHAR szText[600], szReason[256] = "";
+  snprintf(szText, sizeof szText, "status %u: %s", usStatus, sz);
+  QueryBatchSystemReason(pszFile, FALSE, szReason, sizeof szReason);
+  PrintBatchMessage(pszFile, szText, szReason);
 }
 
 // The PPM replaces an existing file only once it is complete.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <string>
 
 #include "app/mainwindow.h"
@@ -119,15 +120,16 @@ std::string name_refusal(const std::string& sFull) {
 // anything it did was reported as a failure.
 BOOL run_file_command(batch_run* prun, USHORT idMenu, PCSZ pszFile) {
   if (!menu_item_enabled(prun->hwndFrame, idMenu)) {
-    fprintf(stderr, "pmvx-batch: there is no complete slide group to write to %s\n", pszFile);
+    PrintBatchMessage(pszFile, "there is no complete slide group to write", nullptr);
     return FALSE;
   }
+  SetBatchSubject(pszFile, idMenu != MI_OPEN_OPT);
   ULONG cBefore = QueryBatchFailures();
   std::string sFull = full_path(pszFile);
   // The file dialog would refuse such a name without a word.
   std::string sRefusal = idMenu == MI_OPEN_OPT ? std::string() : name_refusal(sFull);
   if (!sRefusal.empty()) {
-    fprintf(stderr, "pmvx-batch: %s: cannot be written: %s\n", pszFile, sRefusal.c_str());
+    PrintBatchMessage(pszFile, ("cannot be written: " + sRefusal).c_str(), nullptr);
     return FALSE;
   }
   struct stat st;
@@ -158,6 +160,7 @@ BOOL start_program(batch_run* prun, const batch_job& job) {
   prun->clo.pszArg = prun->szArg;
   snprintf(prun->szArg, sizeof prun->szArg, "%s", job.pszSource ? job.pszSource : "");
   SetSignalStopWindow(prun->hwndClient);
+  SetBatchSubject(job.pszSource, FALSE);
   WinPostMsg(prun->hwndFrame, UM_START, MPFROMHWND(hwndHelpInstance), MPFROMP(&prun->clo));
   wait_until(start_handled, prun);
   if (!dsplopts.fWorkerStarted) return FALSE;
@@ -181,17 +184,29 @@ void end_program(batch_run* prun) {
   WinTerminate(prun->hab);
 }
 
+// The line that ends a build: what was built, how many files could not be
+// read, and how long the whole run took.
+void print_build_summary(PCSZ pszSource, ULONG cSlides, ULONG cFilesFailed, std::chrono::steady_clock::duration d) {
+  double dSeconds = std::chrono::duration<double>(d).count();
+  printf("%s: %lu slide%s built, %lu file%s failed, %.1f s\n", pszSource, (unsigned long)cSlides,
+         cSlides == 1 ? "" : "s", (unsigned long)cFilesFailed, cFilesFailed == 1 ? "" : "s", dSeconds);
+  fflush(stdout);
+}
+
 int run_job(const batch_job& job) {
   if (!InstallBatchView()) {
     fprintf(stderr, "pmvx-batch: the headless view cannot be installed\n");
     return 1;
   }
   static batch_run run;
+  auto tStart = std::chrono::steady_clock::now();
   BOOL fOk = start_program(&run, job);
+  ULONG cSlides = job.pszSource ? dsplopts.cSlidesDone : 0;
+  ULONG cFilesFailed = QueryBatchFileFailures();
   if (!fOk) fprintf(stderr, "pmvx-batch: the program could not start its work\n");
   if (fOk && job.pszOpen) fOk = run_file_command(&run, MI_OPEN_OPT, job.pszOpen);
   if (fOk && job.pszSource && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) {
-    fprintf(stderr, "pmvx-batch: %s: no slide group was built\n", job.pszSource);
+    PrintBatchMessage(job.pszSource, "no slide group was built", nullptr);
     fOk = FALSE;
   }
   if (fOk && job.pszOpen && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) fOk = FALSE;
@@ -206,6 +221,7 @@ int run_job(const batch_job& job) {
     fOk = run_file_command(&run, job.idExportMenu, job.pszExport) && fOk;
   BOOL fNoMessages = QueryBatchFailures() == 0;
   end_program(&run);
+  if (cSlides) print_build_summary(job.pszSource, cSlides, cFilesFailed, std::chrono::steady_clock::now() - tStart);
   if (SignalStopped()) {
     fprintf(stderr, "pmvx-batch: stopped by %s; files not completely written were left as they were\n",
             SignalStopNumber() == SIGINT ? "SIGINT" : "SIGTERM");
@@ -251,7 +267,9 @@ BOOL parse_options(PCSZ pszCmd, int argc, char** argv, batch_job* pjob, PCSZ* pp
     return FALSE;
   }
   if (pszFormat && !parse_format(pszFormat, &pjob->idExportMenu)) {
-    fprintf(stderr, "pmvx-batch %s: unknown format \"%s\"\n", pszCmd, pszFormat);
+    std::string sForms;
+    for (const auto& f : kFormats) sForms += std::string(sForms.empty() ? "" : ", ") + f.pszName;
+    fprintf(stderr, "pmvx-batch %s: unknown format \"%s\"; the forms are %s\n", pszCmd, pszFormat, sForms.c_str());
     return FALSE;
   }
   if (pszFormat && !pjob->pszExport) {
@@ -279,6 +297,7 @@ void BuildCommandUsage(void) {
   printf(
       "usage: pmvx-batch build (DIR | LISTFILE | IMAGE) [--save FILE.VX1]\n"
       "                        [--export FILE.BMP [--format FORM]]\n"
+      "       (at least one of --save and --export)\n"
       "\n"
       "Builds a slide group as the program's New does from its command-line argument:\n"
       "every supported image file of the folder DIR, the files named in LISTFILE (one\n"
@@ -291,13 +310,21 @@ void BuildCommandUsage(void) {
   printf(
       "\n"
       "The program's messages (files that could not be read, failed writes) go to\n"
-      "standard error; a progress bar is shown there when it is a terminal.  Exit code\n"
-      "0 when everything succeeded, 1 when anything failed, 2 for a wrong command line.\n");
+      "standard error as \"pmvx-batch: PATH: message (the system's reason)\"; a\n"
+      "progress bar is shown there when it is a terminal.  At the end one line on\n"
+      "standard output says how many slides were built, how many files failed and how\n"
+      "long it took.  Exit code 0 when everything succeeded, 1 when anything failed,\n"
+      "2 for a wrong command line.\n");
 }
 
 int RunBuildCommand(int argc, char** argv) {
   batch_job job;
   if (!parse_options("build", argc, argv, &job, &job.pszSource, FALSE)) return 2;
+  // A build that keeps nothing would decode every file for nothing.
+  if (!job.pszSave && !job.pszExport) {
+    fprintf(stderr, "pmvx-batch build: nothing to write: add --save FILE.VX1, --export FILE.BMP or both\n");
+    return 2;
+  }
   // A path is never cut: a shorter one could name another folder or file.
   if (strlen(job.pszSource) >= CCHMAXPATHNAME) {
     fprintf(stderr, "pmvx-batch build: the path named is too long\n");

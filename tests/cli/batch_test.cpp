@@ -84,6 +84,9 @@ TEST_F(BatchTest, BuildSaveOpenExport) {
   Result r = Run("build " + kSamples + " --save group.vx1 --export built.bmp --format win3");
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
+  const std::string sSummary = kSamples + ": " + std::to_string(sample_names().size()) + " slides built, 0 files failed, ";
+  EXPECT_EQ(r.out.rfind(sSummary, 0), 0u) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 3), " s\n") << r.out;
   std::string vx1 = slurp(Path("group.vx1"));
   ASSERT_GT(vx1.size(), 78u);
   EXPECT_EQ(u32_at(vx1, 74) >> 24, 0xBDu);
@@ -148,8 +151,9 @@ TEST_F(BatchTest, ReadsTheOptionsFile) {
   EXPECT_EQ(u32_at(vx1, 18), 1288u);
 }
 
-// Each failure is the program's own message on standard error and exit code
-// 1; a wrong command line is 2.
+// Each failure is the program's own message on standard error, after the
+// path of the file it concerns and followed by the system's reason where
+// there is one, and exit code 1; a wrong command line is 2.
 TEST_F(BatchTest, FailuresAreReported) {
   std::ofstream(Path("list.txt")) << PMVX_TEST_DATA "/bmp/im_win24.bmp\n" PMVX_TEST_DATA "/bmp/badsig.bmp\n";
   std::ofstream(Path("notagroup.vx1")) << "BM and nothing else";
@@ -162,15 +166,23 @@ TEST_F(BatchTest, FailuresAreReported) {
     int rc;
     std::string err;  // a piece of standard error
   } const aCases[] = {
-      {"build list.txt --save l.vx1", 1, "badsig.bmp: "},
-      {"build many.txt --save m.vx1", 1, "More image files than a slide group can hold: 1,024."},
-      {"build " + dir + "/nowhere --save n.vx1", 1, "no slide group was built"},
-      {"open notagroup.vx1", 1, "Open: The file is not a proper PM Vexa data file."},
-      {"open missing.vx1", 1, "Open: Error opening PMVX data file."},
+      {"build list.txt --save l.vx1", 1, "pmvx-batch: " PMVX_TEST_DATA "/bmp/badsig.bmp: "},
+      {"build many.txt --save m.vx1", 1, "pmvx-batch: many.txt: More image files than a slide group can hold: 1,024."},
+      {"build " + dir + "/nowhere --save n.vx1", 1,
+       "pmvx-batch: " + dir + "/nowhere: Error opening the list file name specified on the command line - the "
+       "file may not exist. (No such file or directory)"},
+      {"build " + dir + "/nowhere --save n.vx1", 1, "pmvx-batch: " + dir + "/nowhere: no slide group was built"},
+      {"open notagroup.vx1", 1, "pmvx-batch: notagroup.vx1: The file is not a proper PM Vexa data file.\n"},
+      {"open missing.vx1", 1, "pmvx-batch: missing.vx1: Error opening PMVX data file. (No such file or directory)"},
+      {"decode missing.jpg", 1,
+       "pmvx-batch: missing.jpg: status 2: Error opening JFIF JPEG image file. (No such file or directory)"},
       {"build " + kSamples + " --save no/such/folder/x.vx1", 1,
-       "Save: An invalid path and/or file name was specified."},
+       "pmvx-batch: no/such/folder/x.vx1: An invalid path and/or file name was specified. (No such file or "
+       "directory)"},
       {"build " + kSamples + " --format win3", 2, "--format needs --export"},
-      {"build " + kSamples + " --export x.bmp --format tiff", 2, "unknown format"},
+      {"build " + kSamples + " --export x.bmp --format tiff", 2,
+       "unknown format \"tiff\"; the forms are os2-1.1, os2-2.0, os2-2.0-rle, win3, win3-rle"},
+      {"build " + kSamples, 2, "nothing to write: add --save FILE.VX1, --export FILE.BMP or both"},
       {"open", 2, "no file given"},
       {"frobnicate", 2, "unknown command"},
   };
@@ -179,8 +191,11 @@ TEST_F(BatchTest, FailuresAreReported) {
     EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
   }
-  // The list's good file was built and saved despite the bad one.
+  // The list's good file was built and saved despite the bad one, and the
+  // summary counts the other.
   EXPECT_TRUE(fs::exists(Path("l.vx1")));
+  Result r = Run("build list.txt --export l.bmp");
+  EXPECT_EQ(r.out.rfind("list.txt: 2 slides built, 1 file failed, ", 0), 0u) << r.out;
 }
 
 // 400 slides of 24 bits put the trailer past what the header's 24-bit
@@ -340,7 +355,7 @@ TEST_F(BatchTest, SignalsAndLimitsDuringASaveLeaveOnlyWholeFiles) {
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << sWhat << "\n" << sErr;
       EXPECT_EQ(sNow, sOld);
-      EXPECT_NE(sErr.find("Save: "), std::string::npos) << sErr;
+      EXPECT_NE(sErr.find("pmvx-batch: old.vx1: Insufficient disk space."), std::string::npos) << sErr;
     }
   }
 }
