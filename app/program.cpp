@@ -143,6 +143,44 @@ HWND CreateMainWindow(HAB hab, PHWND phwndClient) {
   return hwndFrame;
 }
 
+int AnswerProgramInfo(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    BOOL fHelp = strcmp(argv[i], "--help") == 0;
+    if (!fHelp && strcmp(argv[i], "--version") != 0) continue;
+    WinSetStringResources(aStringTable, cStringTable);
+    CHAR szTitle[CCH_TITLE] = "", szVersion[CCH_TITLE] = "";
+    WinLoadString(NULLHANDLE, NULLHANDLE, IDS_PRODUCT_TITLE, sizeof szTitle, szTitle);
+    WinLoadString(NULLHANDLE, NULLHANDLE, IDS_PROGRAM_VERSION, sizeof szVersion, szVersion);
+    if (!fHelp) {
+      printf("pmvx (%s) %s\n", szTitle, szVersion);
+      return 0;
+    }
+    printf(
+        "usage: pmvx [-a] [-b] [-f] [-i] [DIR | LISTFILE | IMAGE | GROUP.VX1]\n"
+        "       pmvx --help | --version\n"
+        "\n"
+        "%s builds a slide group, a grid of thumbnails with labels, from the image\n"
+        "files of a folder, the files named in a list file (one path a line) or one\n"
+        "image, and shows it; an argument ending in .VX1 is a slide group file to open.\n"
+        "Without an argument it starts empty (File > New, File > Open).\n"
+        "\n"
+        "  -a   a list file's names of unsupported types are kept (each then fails\n"
+        "       with a message while the slide group is built)\n"
+        "  -b   the next slide group built or opened shows its first slide in the\n"
+        "       browser\n"
+        "  -f   the main window starts maximised\n"
+        "  -i   the image files of the slide group built from the argument get their\n"
+        "       thumbnails as file icons\n"
+        "\n"
+        "Switch letters go in either case and may be joined (-ab) or written /A/B.\n"
+        "See man pmvx for the files the program uses, and man pmvx-batch for the\n"
+        "same work without a window.\n",
+        szTitle);
+    return 0;
+  }
+  return -1;
+}
+
 int ProgramMain(int argc, char** argv) {
   // A file size limit shows as a failed write ("insufficient disk space"),
   // not as the end of the program.

@@ -41,6 +41,13 @@ BOOL RegisterMainWindowClass(HAB hab);
 // its title and task list entry, and returns it (0 on failure).
 HWND CreateMainWindow(HAB hab, PHWND phwndClient);
 
+// The two words every Linux program answers, taken before the switch rules
+// (which would read --version as the letters V, E, R, S, I, O and N): a word
+// --help prints the usage, a word --version the version, on standard output.
+// Returns 0 when one of them was answered (the program then ends without a
+// window), -1 when the command line holds neither.
+int AnswerProgramInfo(int argc, char** argv);
+
 // The program: reads the command line, creates the main window, runs the
 // message loop and ends in order.  The caller has installed the view.
 int ProgramMain(int argc, char** argv);

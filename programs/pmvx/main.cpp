@@ -7,6 +7,9 @@
 #include "platform/view/qt/qtview.h"
 
 int main(int argc, char** argv) {
+  // --help and --version need no display.
+  int rcInfo = AnswerProgramInfo(argc, argv);
+  if (rcInfo >= 0) return rcInfo;
   int argcQt = 1;
   char* argvQt[] = {argv[0], nullptr};
   if (!PmvxQtInstall(&argcQt, argvQt)) {
