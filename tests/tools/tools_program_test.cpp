@@ -94,9 +94,27 @@ class ToolsProgram : public ::testing::Test {
     // A slide group lower than the window sits at its bottom.
     return POINTL{x, y - std::max<LONG>(0, cy - rcl.yTop)};
   }
+  // A window under a dialog that is just ending may still refuse the mouse,
+  // as it would refuse a person's: the click is tried until it is taken.
   void DoubleClick(LONG i, ULONG ulButton) {
-    POINTL ptl = SlidePoint(i);
-    ASSERT_TRUE(PmvxAutoDoubleClick(dsplopts.hwndClient, ptl.x, ptl.y, ulButton));
+    static POINTL s_ptl;
+    static ULONG s_button;
+    s_ptl = SlidePoint(i), s_button = ulButton;
+    ASSERT_TRUE(PmvxAutoWaitFor(
+        [](PVOID) -> BOOL { return PmvxAutoDoubleClick(dsplopts.hwndClient, s_ptl.x, s_ptl.y, s_button); }, nullptr,
+        WAIT_MS)) << Diagnose();
+  }
+  std::string Diagnose() {
+    HWND ahwnd[16];
+    ULONG c = PmvxAutoListWindows(ahwnd, 16);
+    std::string out = "enabled frame " + std::to_string(PmvxAutoIsEnabled(dsplopts.hwndFrame, 0)) + " client " +
+                      std::to_string(WinIsWindowEnabled(dsplopts.hwndClient)) + "; windows:";
+    for (ULONG i = 0; i < c && i < 16; ++i) {
+      CHAR sz[128] = "";
+      PmvxAutoQueryText(ahwnd[i], 0, sz, sizeof sz);
+      out += std::string(" [") + sz + "]";
+    }
+    return out;
   }
   void Choose(USHORT id) {
     ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, id));
@@ -116,6 +134,13 @@ class ToolsProgram : public ::testing::Test {
     CHAR sz[CCHMAXTOOLTITLE] = "";
     PmvxAutoQueryMenuItem(dsplopts.hwndFrame, id, sz, sizeof sz);
     return sz;
+  }
+  bool MenuTextBecomes(USHORT id, const std::string& want) {
+    static ToolsProgram* s_self;
+    static USHORT s_id;
+    static const std::string* s_want;
+    s_self = this, s_id = id, s_want = &want;
+    return PmvxAutoWaitFor([](PVOID) -> BOOL { return s_self->MenuText(s_id) == *s_want; }, nullptr, WAIT_MS);
   }
   std::string Slide(LONG i) { return ppszFileList[i]; }
 
@@ -193,19 +218,17 @@ TEST_F(ToolsProgram, ExternalToolOptionsSetTheTitleProgramAndPointer) {
                               {IDE_TOOL_PARMS, "--fullscreen", -1}};
   PmvxAutoAnswerDialog(IDD_EXTERNAL_TOOL_OPTIONS, aSets, 3, DID_OK);
   Choose(MI_EXTTOOL1_OPT);
-  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return !strcmp(dsplopts.tool[0].szTitle, "External tool 1: Viewer"); },
-                              nullptr, WAIT_MS));
+  ASSERT_TRUE(MenuTextBecomes(MI_EXTPROG1_OPT, "External tool 1: Viewer"));
+  EXPECT_STREQ(dsplopts.tool[0].szTitle, "External tool 1: Viewer");
   EXPECT_STREQ(dsplopts.tool[0].szProgram, "pmvxtestviewer");
   EXPECT_STREQ(dsplopts.tool[0].szParms, "--fullscreen");
-  EXPECT_EQ(MenuText(MI_EXTPROG1_OPT), "External tool 1: Viewer");
   EXPECT_TRUE(PointerBecomes(PTR_FILEICON)) << "the selected tool's pointer is loaded again";
 
   // An empty title leaves "External tool 2"; the dialog shows it empty again.
   const PMVXDLGSET aEmpty[] = {{IDE_TOOL_TITLE, "", -1}};
   PmvxAutoAnswerDialog(IDD_EXTERNAL_TOOL_OPTIONS, aEmpty, 1, DID_OK);
   Choose(MI_EXTTOOL2_OPT);
-  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return !strcmp(dsplopts.tool[1].szTitle, "External tool 2"); },
-                              nullptr, WAIT_MS));
+  ASSERT_TRUE(MenuTextBecomes(MI_EXTPROG2_OPT, "External tool 2"));
   PmvxAutoSetDialogPolicy(IDD_EXTERNAL_TOOL_OPTIONS, PMVX_AUTO_WAIT);
   Choose(MI_EXTTOOL2_OPT);
   HWND hwnd = NULLHANDLE;
