@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QFontDialog>
 #include <QFileDialog>
-#include <QSortFilterProxyModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QLabel>
@@ -526,21 +526,21 @@ TEST_F(QtView, FileDialogAsksTheProceduresFilterAndValidation) {
   fclose(fopen(text.c_str(), "w"));
   g_filtered.clear();
   g_validations = 0;
+  // The person waits for the dialog to show, then picks the group file
+  // twice: the first is refused and the dialog stays; the second is taken.
+  // The procedure has been asked about the folder's files by then.
   QTimer person;
-  int cTicks = 0;
   QObject::connect(&person, &QTimer::timeout, [&] {
-    ++cTicks;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* d = qobject_cast<QFileDialog*>(w);
       if (!d || !d->isVisible()) continue;
-      if (std::find(g_filtered.begin(), g_filtered.end(), "b.txt") == g_filtered.end()) {
-        // A loaded machine may list the folder late: look again now and then,
-        // as a person waiting for the list would.
-        if (auto* pm = qobject_cast<QSortFilterProxyModel*>(d->proxyModel()); pm && cTicks % 25 == 0) pm->invalidate();
-        continue;
-      }
-      d->selectFile(QString::fromStdString(group));
-      QMetaObject::invokeMethod(d, "accept");  // the first is refused, the dialog stays; the second is taken
+      EXPECT_NE(std::find(g_filtered.begin(), g_filtered.end(), "b.txt"), g_filtered.end());
+      // Typed into the name field: selectFile() leaves a field that has
+      // the keyboard alone, and whether it has it yet is the desktop's race.
+      auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(field, nullptr);
+      field->setText(QString::fromStdString(group));
+      QMetaObject::invokeMethod(d, "accept");
     }
   });
   person.start(20);

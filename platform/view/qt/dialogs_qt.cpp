@@ -18,6 +18,7 @@
 #include <QSortFilterProxyModel>
 
 #include <cstring>
+#include <map>
 
 #include "view/qt/help_window.h"
 #include "view/qt/view_qt.h"
@@ -77,10 +78,21 @@ class MessageBox : public QMessageBox {
 
 // --- the file dialog -----------------------------------------------------------------
 
-// Files pass the dialog procedure's FDM_FILTER; folders always show.
+// Files pass the dialog procedure's FDM_FILTER; folders always show.  The
+// procedure is asked about every file of a folder when the dialog comes to
+// it, from a listing of our own: the file system model lists in the
+// background and may add its rows late (or, on a loaded machine, not before
+// a person looks again), so nothing here waits for it.  A file the model
+// shows that the listing had not seen is asked about when it shows.
 class FilterProxy : public QSortFilterProxyModel {
  public:
   explicit FilterProxy(HWND dlg) : dlg_(dlg) {}
+
+  void ask_folder(const QString& dir) {
+    QDir d(dir);
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Files, QDir::Name)) verdict(fi.absoluteFilePath(), fi.fileName());
+    invalidateFilter();
+  }
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
@@ -88,12 +100,21 @@ class FilterProxy : public QSortFilterProxyModel {
     if (!fs) return true;
     QModelIndex i = fs->index(row, 0, parent);
     if (fs->isDir(i)) return true;
-    QByteArray name = fs->fileName(i).toUtf8();
-    return PmvxFileDlgFilter(dlg_, name.constData()) != FALSE;
+    return const_cast<FilterProxy*>(this)->verdict(fs->filePath(i), fs->fileName(i));
   }
 
  private:
+  bool verdict(const QString& path, const QString& name) {
+    auto it = verdicts_.find(path);
+    if (it != verdicts_.end()) return it->second;
+    QByteArray utf8 = name.toUtf8();
+    bool keep = PmvxFileDlgFilter(dlg_, utf8.constData()) != FALSE;
+    verdicts_[path] = keep;
+    return keep;
+  }
+
   HWND dlg_;
+  std::map<QString, bool> verdicts_;
 };
 
 // accept() only notes the name; the loop asks FDM_VALIDATE and closes the
@@ -262,8 +283,11 @@ BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
   d.setAcceptMode(preq->fSaveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   d.setFileMode(preq->fSaveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   d.setLabelText(QFileDialog::Accept, plain_text(preq->szOKButton));
-  d.setProxyModel(new FilterProxy(preq->hwndDlg));
+  auto* filter = new FilterProxy(preq->hwndDlg);
+  d.setProxyModel(filter);
   set_initial(d, preq->szInitial);
+  filter->ask_folder(d.directory().absolutePath());
+  QObject::connect(&d, &QFileDialog::directoryEntered, filter, [filter](const QString& dir) { filter->ask_folder(dir); });
   add_dialog_help(&d, preq->hwndDlg);  // help_window.cpp
   d.setWindowModality(Qt::ApplicationModal);
   d.show();
