@@ -79,6 +79,7 @@ const OptionKey akeys[] = {
     TOOLTXT("PV_ExternalProgramName4", 3, szProgram, ""),
     TOOLTXT("PV_ExternalProgramParms4", 3, szParms, ""),
     NUM("PV_PrintDitherType", OPT_USHORT, usPrintDitherType, DITHER_ORDERED),
+    NUM("PV_ParallelDecoding", OPT_BOOL, fParallelDecoding, 1),
 };
 const size_t ikeyBeforeWindowProperties = 18;  // PV_ToolSelected
 

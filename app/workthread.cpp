@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 
+#include "app/decodepool.h"
 #include "core/bitmaps.h"
 #include "core/debuglog.h"
 #include "core/file_list.h"
@@ -53,6 +54,39 @@ BOOL ask_file_error(HWND hwndObject, HWND hwndNotify, PCSZ pszFile, ULONG idMess
   return ulResult == MSGDLG_BUTTON2 || t_request.fStopSeen;
 }
 
+
+// Hands a decoded file to the window, releases it and shows its error.
+// TRUE when the request is to stop after it.  A file of no known type (pde
+// NULL) has had its UM_FILE_END already.
+BOOL report_decoded_file(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis, PCSZ pszFile, PDECODERENTRY pde,
+                         PDECODEPOOL pool, ULONG iFile) {
+  WinSendMsg(hwndNotify, UM_FILE_END, MPFROMP(piis), MPVOID);
+  USHORT usStatus = piis->usStatus;
+  if (pool)
+    ReleaseDecodedFile(pool, iFile);
+  else
+    ReleaseImage(piis);  // the next file starts with no handles
+  if (usStatus == pde->usSuccess) return t_request.fStopSeen;
+  if (usStatus == pde->usStop) return TRUE;
+  return ask_file_error(hwndObject, hwndNotify, pszFile, pde->usMsgBase + usStatus);
+}
+
+// A file decoded ahead by the pool.
+BOOL report_pooled_file(HWND hwndObject, HWND hwndNotify, PDECODEPOOL pool, ULONG iFile, PCSZ pszFile) {
+  PDECODERENTRY pde = nullptr;
+  BOOL fStopped = FALSE;
+  PIMAGEINFO piis = WaitDecodedFile(pool, iFile, &pde, &fStopped);
+  BOOL fStop;
+  if (!pde) {
+    WinSendMsg(hwndNotify, UM_FILE_END, MPFROMP(piis), MPFROMP(pszFile));
+    ReleaseDecodedFile(pool, iFile);
+    fStop = ask_file_error(hwndObject, hwndNotify, pszFile, IDS_UNSUPPORTED_FILE_TYPE);
+  } else {
+    fStop = report_decoded_file(hwndObject, hwndNotify, piis, pszFile, pde, pool, iFile);
+  }
+  return fStop || fStopped;
+}
+
 // Decodes one file; TRUE when the request is to stop after it.
 BOOL load_one_image(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis, PCSZ pszFile) {
   PDECODERENTRY pde = FindDecoderEntry(pszFile);
@@ -69,11 +103,7 @@ BOOL load_one_image(HWND hwndObject, HWND hwndNotify, PIMAGEINFO piis, PCSZ pszF
   else
     piis->szFileName[0] = '\0';
   piis->usStatus = pde->pfnDecoder(hwndObject, piis);
-  WinSendMsg(hwndNotify, UM_FILE_END, MPFROMP(piis), MPVOID);
-  ReleaseImage(piis);  // the next file starts with no handles
-  if (piis->usStatus == pde->usSuccess) return t_request.fStopSeen;
-  if (piis->usStatus == pde->usStop) return TRUE;
-  return ask_file_error(hwndObject, hwndNotify, pszFile, pde->usMsgBase + piis->usStatus);
+  return report_decoded_file(hwndObject, hwndNotify, piis, pszFile, pde, nullptr, 0);
 }
 
 void load_images(HWND hwndObject, const IMAGEREQ* pir) {
@@ -88,14 +118,21 @@ void load_images(HWND hwndObject, const IMAGEREQ* pir) {
   piis->usDisplayBitCount = pir->usDisplayBitCount;
   piis->lBackgroundRGB = pir->lBackgroundRGB;
 
+  // With more than one processor the next files are decoded ahead; the
+  // window still gets them one by one in list order.
+  PDECODEPOOL pool = pir->cDecoders > 1 ? StartDecodePool(hwndObject, pir->ppszFiles, piis, pir->cDecoders) : nullptr;
   BOOL fStop = FALSE;
   ULONG cFiles = 0;
   for (ULONG i = 0; !fStop && pir->ppszFiles && i < FILELIST_SLOTS && pir->ppszFiles[i]; ++i) {
     PCSZ pszFile = pir->ppszFiles[i];
     WinSendMsg(pir->hwndNotify, UM_FILE_BEGIN, MPFROMLONG(cFiles + 1), MPFROMP(pszFile));
-    fStop = load_one_image(hwndObject, pir->hwndNotify, piis, pszFile);
+    if (pool)
+      fStop = report_pooled_file(hwndObject, pir->hwndNotify, pool, i, pszFile);
+    else
+      fStop = load_one_image(hwndObject, pir->hwndNotify, piis, pszFile);
     ++cFiles;
   }
+  EndDecodePool(pool);
   free(piis);
   WinPostMsg(pir->hwndNotify, UM_LOAD_IMAGES_DONE, MPFROMLONG(!fStop), MPFROMLONG(cFiles));
 }

@@ -47,6 +47,7 @@ typedef struct _IMAGEREQ {
   BOOL fHighQuality;
   USHORT usDisplayBitCount;
   LONG lBackgroundRGB;
+  USHORT cDecoders;  // threads that decode ahead of the list; 0 or 1: the work thread alone
 } IMAGEREQ, *PIMAGEREQ;
 
 // Load or store a slide group file; the completion goes to the state

@@ -86,4 +86,5 @@ typedef struct _DSPLOPTS {
   CHAR szAnnotationEAName[129];
   TOOLDEF tool[CTOOLS];
   USHORT usPrintDitherType;
+  BOOL fParallelDecoding;  // decode the next files on every processor while a build runs
 } DSPLOPTS, *PDSPLOPTS;

@@ -14,6 +14,7 @@
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/message_dialog.h"
+#include "pmvx/dos.h"
 #include "slides/slidedraw.h"
 
 char** ppszFileList = nullptr;
@@ -126,6 +127,9 @@ void hand_to_work_thread(HAB hab, char** ppszFiles, PDSPLOPTS p) {
   imagereq.fHighQuality = p->usThumbnailQuality == QUALITY_OPTION_HIGHER;
   imagereq.usDisplayBitCount = p->usDisplayBitCount;
   imagereq.lBackgroundRGB = GpiQueryRGBColor(p->hpsSave, 0, p->lBackgroundColor);
+  ULONG cProcessors = 1;
+  if (p->fParallelDecoding) DosQuerySysInfo(QSV_NUMPROCESSORS, QSV_NUMPROCESSORS, &cProcessors, sizeof cProcessors);
+  imagereq.cDecoders = USHORT(cProcessors < 64 ? cProcessors : 64);
   WinPostMsg(p->hwndObject, UM_LOAD_IMAGES, MPVOID, MPFROMP(&imagereq));
   p->fBusy = TRUE;
   p->fSlidesActive = TRUE;

@@ -1,4 +1,5 @@
 // Memory blocks and the date and time.
+#include <sched.h>
 #include <sys/mman.h>
 #include <time.h>
 
@@ -71,5 +72,15 @@ APIRET DosSleep(ULONG msec) {
   timespec ts{(time_t)(msec / 1000), (long)(msec % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0) {
   }
+  return NO_ERROR;
+}
+
+APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf) {
+  if (iStart != QSV_NUMPROCESSORS || iLast != QSV_NUMPROCESSORS || !pBuf || cbBuf < sizeof(ULONG))
+    return ERROR_INVALID_PARAMETER;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int c = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  *static_cast<PULONG>(pBuf) = c > 0 ? ULONG(c) : 1;
   return NO_ERROR;
 }

@@ -119,6 +119,11 @@ typedef struct _DATETIME {
 APIRET DosGetDateTime(PDATETIME pdt);
 APIRET DosSleep(ULONG msec);
 
+// System values.  QSV_NUMPROCESSORS: the processors this process may run on
+// (its CPU affinity), at least 1.
+#define QSV_NUMPROCESSORS 26
+APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
+
 // --- file information ------------------------------------------------------------------------
 // Packed date and time of a file, local time: day bits 0-4, month bits 5-8,
 // years since 1980 bits 9-15; seconds/2 bits 0-4, minutes bits 5-10, hours
