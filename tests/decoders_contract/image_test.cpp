@@ -88,7 +88,9 @@ TEST(CreateImage, BitmapTablePaletteAndStatuses) {
     DecodedImage img = DecodeFile(image_decoder, "unused", opt);
     EXPECT_EQ(img.usStatus, c.usStatus);
     EXPECT_EQ(img.palette.size(), c.cPalette);
-    if (c.cPalette) EXPECT_EQ((img.flPaletteOptions & LCOL_OVERRIDE_DEFAULT_COLORS) != 0, c.fOverride);
+    if (c.cPalette) {
+      EXPECT_EQ((img.flPaletteOptions & LCOL_OVERRIDE_DEFAULT_COLORS) != 0, c.fOverride);
+    }
     EXPECT_EQ(img.fHadBitmap, c.usStatus == 0);
     if (c.usStatus != 0) continue;
     EXPECT_EQ(img.bmih.cx, c.cx);
