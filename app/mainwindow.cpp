@@ -305,7 +305,7 @@ MRESULT EXPENTRY MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_LOAD_GROUP_DONE: MainGroupLoaded(hwnd, LONGFROMMP(mp1) != 0); return 0;
     case UM_SAVE_GROUP_DONE: MainGroupSaved(hwnd, LONGFROMMP(mp1) != 0); return 0;
     case UM_EXPORT_BMP_DONE: MainExported(hwnd, LONGFROMMP(mp1) != 0); return 0;
-    case UM_PRINT_DONE: MainPrinted(hwnd); return 0;
+    case UM_PRINT_DONE: MainPrinted(hwnd, LONGFROMMP(mp1) != 0); return 0;
     case UM_STOP_REQUEST:
       if (p->hwndObject) WinPostMsg(p->hwndObject, UM_STOP, MPVOID, MPVOID);
       return 0;

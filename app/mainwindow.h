@@ -48,6 +48,10 @@ VOID CommandOpen(HWND hwnd);
 VOID CommandSaveAs(HWND hwnd);
 VOID CommandExport(HWND hwnd, USHORT usCmd);
 VOID CommandPrint(HWND hwnd);
+// Prints the slide group with the printer data in dosPrintData (as the print
+// dialog leaves it) and usPrintDitherType: the "Spooling" notice, the
+// commands off, UM_PRINT to the work thread.  UM_PRINT_DONE frees the data.
+VOID StartPrinting(HWND hwnd);
 VOID CommandSaveOptions(HWND hwnd);
 VOID CommandSelectTool(HWND hwnd, USHORT usTool);
 VOID CommandExternalToolOptions(HWND hwnd, USHORT usCmd);  // 700 to 730
@@ -62,6 +66,6 @@ VOID MainExported(HWND hwnd, BOOL fSuccess);
 // A file of a build has been decoded: its slide is finished and, when asked,
 // the file gets its icon.
 VOID MainFileEnd(HWND hwnd, PIMAGEINFO piis);
-VOID MainPrinted(HWND hwnd);
+VOID MainPrinted(HWND hwnd, BOOL fPrinted);  // fPrinted: the job was sent and closed
 VOID MainClose(HWND hwnd);
 VOID ShutdownProgram(HWND hwnd);

@@ -99,8 +99,9 @@ VOID MainExported(HWND hwnd, BOOL fSuccess) {
   p->fBusy = FALSE;
 }
 
-VOID MainPrinted(HWND hwnd) {
+VOID MainPrinted(HWND hwnd, BOOL fPrinted) {
   PDSPLOPTS p = &dsplopts;
+  fLastPrintSent = fPrinted;
   destroy_window(&hwndNoticeDlg);
   FreePrintData(&dosPrintData);
   if (end_if_closing(hwnd)) return;

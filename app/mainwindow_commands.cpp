@@ -196,7 +196,11 @@ VOID CommandPrint(HWND hwnd) {
   dp.aSlot[DLGSLOT_INDEX(11)] = reinterpret_cast<DLGSLOT>(&p->hbmSave);
   dp.aSlot[DLGSLOT_INDEX(12)] = reinterpret_cast<DLGSLOT>(&dosPrintData);
   if (!WinDlgBox(HWND_DESKTOP, p->hwndFrame, PrintDlgProc, NULLHANDLE, IDD_PRINT, &dp)) return;
-  (void)hwnd;
+  StartPrinting(hwnd);
+}
+
+VOID StartPrinting(HWND) {
+  PDSPLOPTS p = &dsplopts;
   hwndNoticeDlg = ShowNoticeWindow(p->hwndOwner, IDD_NOTICE_SPOOLING, dosPrintData.pdriv->szDeviceName);
   disable_build_and_output(p->hwndFrame);
   printreq.cb = sizeof printreq;

@@ -22,6 +22,7 @@ HPOINTER hptrTool;
 PSZ pszCmdLineArg;
 HWND hwndNoticeDlg;
 DEVOPENSTRUC dosPrintData;
+BOOL fLastPrintSent;
 
 namespace {
 

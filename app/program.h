@@ -21,6 +21,7 @@ extern HWND hwndNoticeDlg;     // the "Now writing" or "Spooling" window, or 0
 // its completion.
 typedef struct _DEVOPENSTRUC DEVOPENSTRUC;
 extern DEVOPENSTRUC dosPrintData;
+extern BOOL fLastPrintSent;  // the result of the last print job, for the batch tool
 // The current file list, the bitmap's mutex, the next cell, the progress
 // and "Now loading" windows and the build's request records are the slide
 // group's (slides/slidegroup.h).

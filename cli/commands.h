@@ -22,3 +22,7 @@ int RunBuildCommand(int argc, char** argv);
 // The open command: a slide group file opened, its names listed, exported.
 void OpenCommandUsage(void);
 int RunOpenCommand(int argc, char** argv);
+// The print command: a slide group built or opened, then printed on a
+// CUPS queue through the program's print path.
+void PrintCommandUsage(void);
+int RunPrintCommand(int argc, char** argv);

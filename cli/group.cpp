@@ -1,4 +1,4 @@
-// pmvx-batch build and open: the program's main window run on the headless
+// pmvx-batch build, open and print: the program's main window run on the headless
 // view and driven as a person would drive it.  build hands its source to the
 // program as the command-line argument (a folder, a list file or one image),
 // so the ordinary New builds the slide group; open chooses File, Open with
@@ -24,6 +24,7 @@
 #include "core/message_dialog.h"
 #include "app/program.h"
 #include "cli/batch_view.h"
+#include "output/print.h"
 #include "cli/commands.h"
 #include "cli/signals.h"
 #include "pmvx/automation.h"
@@ -51,7 +52,19 @@ struct batch_job {
   PCSZ pszExport = nullptr;
   USHORT idExportMenu = MI_EXPORT_OS2_20_OPT;
   BOOL fList = FALSE;
+  PCSZ pszPdf = nullptr;      // the pages written to a PDF file
+  BOOL fPrint = FALSE;        // print: on a queue
+  PCSZ pszPrinter = nullptr;  // that queue, or the default one
+  USHORT usDither = 0;        // 0: the options' setting
 };
+
+struct dither_name {
+  PCSZ pszName;
+  USHORT usDither;
+};
+
+const dither_name kDithers[] = {
+    {"ordered", PRINT_DITHER_ORDERED}, {"diffusion", PRINT_DITHER_ERROR_DIFFUSION}, {"threshold", PRINT_DITHER_THRESHOLD}};
 
 struct batch_run {
   HAB hab;
@@ -142,6 +155,73 @@ BOOL run_file_command(batch_run* prun, USHORT idMenu, PCSZ pszFile) {
   return QueryBatchFailures() == cBefore;
 }
 
+// Prints the slide group with the printer data given (heap copies, which
+// the program frees when the job ends), as the print dialog's Print does,
+// and waits for the job.  FALSE when it was not sent.
+BOOL run_print(batch_run* prun, const batch_job& job, const DEVOPENSTRUC& dos, PCSZ pszWhere) {
+  if (!menu_item_enabled(prun->hwndFrame, MI_PRINT_OPT)) {
+    DEVOPENSTRUC d = dos;
+    FreePrintData(&d);
+    fprintf(stderr, "pmvx-batch: there is no complete slide group to print on %s\n", pszWhere);
+    return FALSE;
+  }
+  ULONG cBefore = QueryBatchFailures();
+  if (job.usDither) dsplopts.usPrintDitherType = job.usDither;
+  dosPrintData = dos;
+  fLastPrintSent = FALSE;
+  StartPrinting(prun->hwndClient);
+  wait_until(idle, nullptr);
+  if (!fLastPrintSent && !SignalStopped()) fprintf(stderr, "pmvx-batch: the pages could not be sent to %s\n", pszWhere);
+  return fLastPrintSent && QueryBatchFailures() == cBefore;
+}
+
+// The printer data of the "PDF" driver for a file.
+BOOL pdf_print_data(PCSZ pszFile, DEVOPENSTRUC* pdos) {
+  memset(pdos, 0, sizeof *pdos);
+  std::string sFull = full_path(pszFile);
+  pdos->pszLogAddress = strdup(sFull.c_str());
+  pdos->pszDriverName = strdup(SPL_PDF_DRIVER);
+  pdos->pdriv = static_cast<PDRIVDATA>(calloc(1, size_t(DRIVDATA_SIZE)));
+  pdos->pszQueueProcName = strdup("");
+  pdos->pszQueueProcParams = strdup("");
+  if (!pdos->pszLogAddress || !pdos->pszDriverName || !pdos->pdriv || !pdos->pszQueueProcName ||
+      !pdos->pszQueueProcParams) {
+    FreePrintData(pdos);
+    return FALSE;
+  }
+  pdos->pdriv->cb = DRIVDATA_SIZE;
+  pdos->pdriv->lVersion = 1;
+  snprintf(pdos->pdriv->szDeviceName, sizeof pdos->pdriv->szDeviceName, "PDF file");
+  return TRUE;
+}
+
+BOOL run_pdf(batch_run* prun, const batch_job& job) {
+  std::string sFull = full_path(job.pszPdf);
+  std::string sRefusal = name_refusal(sFull);
+  if (!sRefusal.empty()) {
+    fprintf(stderr, "pmvx-batch: %s: cannot be written: %s\n", job.pszPdf, sRefusal.c_str());
+    return FALSE;
+  }
+  DEVOPENSTRUC dos;
+  if (!pdf_print_data(job.pszPdf, &dos)) return FALSE;
+  return run_print(prun, job, dos, job.pszPdf);
+}
+
+BOOL run_queue_print(batch_run* prun, const batch_job& job) {
+  DEVOPENSTRUC dos;
+  if (!FindPrintQueue(job.pszPrinter, &dos, nullptr, nullptr, nullptr)) {
+    if (job.pszPrinter)
+      fprintf(stderr, "pmvx-batch: there is no printer queue \"%s\"\n", job.pszPrinter);
+    else
+      fprintf(stderr, "pmvx-batch: No default printer could be found.\n");
+    return FALSE;
+  }
+  std::string sQueue = dos.pszLogAddress;
+  BOOL f = run_print(prun, job, dos, sQueue.c_str());
+  if (f) fprintf(stderr, "pmvx-batch: printed on %s\n", sQueue.c_str());
+  return f;
+}
+
 void print_names() {
   for (ULONG i = 0; ppszFileList && i < FILELIST_SLOTS && ppszFileList[i]; ++i) printf("%s\n", ppszFileList[i]);
 }
@@ -219,6 +299,8 @@ int run_job(const batch_job& job) {
   if (fBuilt && job.pszSave) fOk = run_file_command(&run, MI_SAVEAS_OPT, job.pszSave) && fOk;
   if (fBuilt && job.pszExport && !SignalStopped())
     fOk = run_file_command(&run, job.idExportMenu, job.pszExport) && fOk;
+  if (fBuilt && job.pszPdf && !SignalStopped()) fOk = run_pdf(&run, job) && fOk;
+  if (fBuilt && job.fPrint && !SignalStopped()) fOk = run_queue_print(&run, job) && fOk;
   BOOL fNoMessages = QueryBatchFailures() == 0;
   end_program(&run);
   if (cSlides) print_build_summary(job.pszSource, cSlides, cFilesFailed, std::chrono::steady_clock::now() - tStart);
@@ -255,6 +337,8 @@ BOOL parse_options(PCSZ pszCmd, int argc, char** argv, batch_job* pjob, PCSZ* pp
       pszFormat = argv[++i];
     } else if (strcmp(a, "--list") == 0 && fOpen) {
       pjob->fList = TRUE;
+    } else if (strcmp(a, "--pdf") == 0 && fValue && !pjob->fPrint) {
+      pjob->pszPdf = argv[++i];
     } else if (a[0] == '-' || *ppszFile) {
       fprintf(stderr, "pmvx-batch %s: unexpected argument \"%s\" (see pmvx-batch %s --help)\n", pszCmd, a, pszCmd);
       return FALSE;
@@ -291,13 +375,20 @@ void print_format_help() {
       "                      (compression applies to 8- and 4-bit slide groups only)\n");
 }
 
+void print_pdf_help() {
+  printf(
+      "  --pdf FILE.pdf      print the slide group into a PDF file instead of on a\n"
+      "                      printer: A4 pages with 10 mm margins at 150 pels per\n"
+      "                      inch, as many whole slide rows a page as fit the width\n");
+}
+
 }  // namespace
 
 void BuildCommandUsage(void) {
   printf(
       "usage: pmvx-batch build (DIR | LISTFILE | IMAGE) [--save FILE.VX1]\n"
-      "                        [--export FILE.BMP [--format FORM]]\n"
-      "       (at least one of --save and --export)\n"
+      "                        [--export FILE.BMP [--format FORM]] [--pdf FILE.pdf]\n"
+      "       (at least one of --save, --export and --pdf)\n"
       "\n"
       "Builds a slide group as the program's New does from its command-line argument:\n"
       "every supported image file of the folder DIR, the files named in LISTFILE (one\n"
@@ -307,6 +398,7 @@ void BuildCommandUsage(void) {
       "\n"
       "  --save FILE.VX1     save the slide group file (its bitmap, geometry and names)\n");
   print_format_help();
+  print_pdf_help();
   printf(
       "\n"
       "The program's messages (files that could not be read, failed writes) go to\n"
@@ -321,8 +413,8 @@ int RunBuildCommand(int argc, char** argv) {
   batch_job job;
   if (!parse_options("build", argc, argv, &job, &job.pszSource, FALSE)) return 2;
   // A build that keeps nothing would decode every file for nothing.
-  if (!job.pszSave && !job.pszExport) {
-    fprintf(stderr, "pmvx-batch build: nothing to write: add --save FILE.VX1, --export FILE.BMP or both\n");
+  if (!job.pszSave && !job.pszExport && !job.pszPdf) {
+    fprintf(stderr, "pmvx-batch build: nothing to write: add --save FILE.VX1, --export FILE.BMP or --pdf FILE.pdf\n");
     return 2;
   }
   // A path is never cut: a shorter one could name another folder or file.
@@ -336,12 +428,14 @@ int RunBuildCommand(int argc, char** argv) {
 void OpenCommandUsage(void) {
   printf(
       "usage: pmvx-batch open FILE.VX1 [--list] [--export FILE.BMP [--format FORM]]\n"
+      "                       [--pdf FILE.pdf]\n"
       "\n"
       "Opens a slide group file as the program's File, Open does.\n"
       "\n"
       "  --list              print the slide group's file names, one a line, to\n"
       "                      standard output\n");
   print_format_help();
+  print_pdf_help();
   printf(
       "\n"
       "Messages go to standard error.  Exit code 0 when everything succeeded, 1 when\n"
@@ -351,5 +445,56 @@ void OpenCommandUsage(void) {
 int RunOpenCommand(int argc, char** argv) {
   batch_job job;
   if (!parse_options("open", argc, argv, &job, &job.pszOpen, TRUE)) return 2;
+  return run_job(job);
+}
+
+void PrintCommandUsage(void) {
+  printf(
+      "usage: pmvx-batch print (DIR | LISTFILE | IMAGE | GROUP.VX1) [--printer QUEUE]\n"
+      "                        [--dither ordered|diffusion|threshold]\n"
+      "\n"
+      "Builds the slide group (or opens the slide group file) and prints it as the\n"
+      "program's File, Print does: on the default printer queue of CUPS, or on QUEUE,\n"
+      "as many whole slide rows a page as fit the page's width.  A printer of one\n"
+      "bit per pel gets the slide group dithered (default: the PV_PrintDitherType\n"
+      "option, ordered dither unless set).  CUPS_SERVER names the scheduler as for\n"
+      "lp(1).\n"
+      "\n"
+      "Messages go to standard error.  Exit code 0 when the job was sent, 1 when\n"
+      "anything failed, 2 for a wrong command line.\n");
+}
+
+int RunPrintCommand(int argc, char** argv) {
+  batch_job job;
+  job.fPrint = TRUE;
+  for (int i = 0; i < argc; ++i) {
+    PCSZ a = argv[i];
+    BOOL fValue = i + 1 < argc;
+    if (strcmp(a, "--printer") == 0 && fValue) {
+      job.pszPrinter = argv[++i];
+    } else if (strcmp(a, "--dither") == 0 && fValue) {
+      PCSZ pszDither = argv[++i];
+      for (const auto& d : kDithers)
+        if (strcmp(pszDither, d.pszName) == 0) job.usDither = d.usDither;
+      if (!job.usDither) {
+        fprintf(stderr, "pmvx-batch print: unknown dithering \"%s\" (ordered, diffusion or threshold)\n",
+                pszDither);
+        return 2;
+      }
+    } else if (a[0] == '-' || job.pszSource) {
+      fprintf(stderr, "pmvx-batch print: unexpected argument \"%s\" (see pmvx-batch print --help)\n", a);
+      return 2;
+    } else {
+      job.pszSource = a;
+    }
+  }
+  if (!job.pszSource) {
+    fprintf(stderr, "pmvx-batch print: no file given (see pmvx-batch print --help)\n");
+    return 2;
+  }
+  if (strlen(job.pszSource) >= CCHMAXPATHNAME) {
+    fprintf(stderr, "pmvx-batch print: the path named is too long\n");
+    return 2;
+  }
   return run_job(job);
 }

@@ -14,6 +14,8 @@ const BATCHCOMMAND aCommands[] = {
     {"build", "build a slide group from a folder, list file or image; save and export it", BuildCommandUsage,
      RunBuildCommand},
     {"open", "open a slide group file; list its names and export it", OpenCommandUsage, RunOpenCommand},
+    {"print", "build a slide group (or open one) and print it on a CUPS queue", PrintCommandUsage,
+     RunPrintCommand},
     {"decode", "decode one image file, print its facts and write its pixels as PPM", DecodeCommandUsage,
      RunDecodeCommand},
 };

@@ -97,20 +97,17 @@ void pdf_page_setup(const Options& opts, PageSetup* pps) {
   finish_page_setup(pps);
 }
 
-bool queue_page_setup(const std::string& queue, const Options& opts, PageSetup* pps) {
-  *pps = PageSetup{};
+// The queue's facts as CUPS gives them, on the CUPS thread.  0 done, 1 no
+// such queue, 2 no description of it.
+int query_page_setup(const std::string& queue, const Options& opts, PageSetup* pps) {
   cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
-  if (!d) {
-    gpi::fail(PMERR_SPL_QUEUE_NOT_FOUND, "DevOpenDC: the queue is not known to CUPS");
-    return false;
-  }
+  if (!d) return 1;
   const char* pszType = cupsGetOption("printer-type", d->num_options, d->options);
   pps->fColour = pszType && (strtoul(pszType, nullptr, 10) & CUPS_PRINTER_COLOR);
   cups_dinfo_t* di = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d);
   if (!di) {
     cupsFreeDests(1, d);
-    gpi::fail(PMERR_SPL_QUEUE_NOT_FOUND, "DevOpenDC: CUPS does not describe the queue");
-    return false;
+    return 2;
   }
   cups_size_t size{};
   const std::string* pm = find_option(opts, "media");
@@ -131,10 +128,25 @@ bool queue_page_setup(const std::string& queue, const Options& opts, PageSetup* 
     int x = ippGetResolution(res, 0, &y, &units);
     pps->lDpi = units == IPP_RES_PER_CM ? LONG(x * 254 / 100) : LONG(x);
   }
-  if (const std::string* pc = find_option(opts, "print-color-mode"))
-    if (*pc == "monochrome") pps->fColour = false;
   cupsFreeDestInfo(di);
   cupsFreeDests(1, d);
+  return 0;
+}
+
+bool queue_page_setup(const std::string& queue, const Options& opts, PageSetup* pps) {
+  *pps = PageSetup{};
+  int r = 0;
+  on_cups_thread([&] { r = query_page_setup(queue, opts, pps); });
+  if (r == 1) {
+    gpi::fail(PMERR_SPL_QUEUE_NOT_FOUND, "DevOpenDC: the queue is not known to CUPS");
+    return false;
+  }
+  if (r == 2) {
+    gpi::fail(PMERR_SPL_QUEUE_NOT_FOUND, "DevOpenDC: CUPS does not describe the queue");
+    return false;
+  }
+  if (const std::string* pc = find_option(opts, "print-color-mode"))
+    if (*pc == "monochrome") pps->fColour = false;
   finish_page_setup(pps);
   return true;
 }

@@ -60,6 +60,10 @@ bool fail_job(const char* pszText) {
   return false;
 }
 
+void cancel_job(const PrinterDevice& d) {
+  on_cups_thread([&] { cupsCancelJob2(CUPS_HTTP_DEFAULT, d.queue.c_str(), d.idJob, 0); });
+}
+
 bool start_doc(PrinterDevice& d, LONG cbIn, const BYTE* pbIn) {
   if (d.fJob) return fail_job("DevEscape: a job is open already");
   d.title = pbIn && cbIn > 0 ? std::string(reinterpret_cast<const char*>(pbIn), strnlen(reinterpret_cast<const char*>(pbIn), size_t(cbIn)))
@@ -84,12 +88,12 @@ bool start_doc(PrinterDevice& d, LONG cbIn, const BYTE* pbIn) {
     cups_option_t* opts = nullptr;
     int n = 0;
     for (const auto& o : d.options) n = cupsAddOption(o.first.c_str(), o.second.c_str(), n, &opts);
-    d.idJob = cupsCreateJob(CUPS_HTTP_DEFAULT, d.queue.c_str(), d.title.c_str(), n, opts);
+    on_cups_thread([&] { d.idJob = cupsCreateJob(CUPS_HTTP_DEFAULT, d.queue.c_str(), d.title.c_str(), n, opts); });
     cupsFreeOptions(n, opts);
     if (d.idJob <= 0) return fail_job("DevEscape: CUPS refused the job");
     d.pfDoc = tmpfile();
     if (!d.pfDoc) {
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, d.queue.c_str(), d.idJob, 0);
+      cancel_job(d);
       return fail_job("DevEscape: no temporary file for the job's pages");
     }
   }
@@ -110,7 +114,7 @@ void drop_doc(PrinterDevice& d) {
 
 bool abort_doc(PrinterDevice& d) {
   if (!d.fJob) return fail_job("DevEscape: no job is open");
-  if (!d.fPdf) cupsCancelJob2(CUPS_HTTP_DEFAULT, d.queue.c_str(), d.idJob, 0);
+  if (!d.fPdf) cancel_job(d);
   drop_doc(d);
   return true;
 }
@@ -149,8 +153,8 @@ bool end_doc(PrinterDevice& d) {
     if (fOk && rename(d.pathDoc.c_str(), d.queue.c_str()) == 0) d.pathDoc.clear();
     else fOk = false;
   } else {
-    fOk = fOk && send_doc(d);
-    if (!fOk) cupsCancelJob2(CUPS_HTTP_DEFAULT, d.queue.c_str(), d.idJob, 0);
+    if (fOk) on_cups_thread([&] { fOk = send_doc(d); });
+    if (!fOk) cancel_job(d);
   }
   drop_doc(d);
   clear_page(*d.page);

@@ -118,8 +118,11 @@ LONG DevPostDeviceModes(HAB, PDRIVDATA pdrivBuf, PCSZ pszDriverName, PCSZ pszDev
   bool fPdf = pszDriverName && strcmp(pszDriverName, SPL_PDF_DRIVER) == 0;
   if (fPdf)
     pdf_options(current, &opts);
-  else if (!queue_options(pszName, current, &opts))
-    return DPDM_ERROR;
+  else {
+    bool fQueue = false;
+    on_cups_thread([&] { fQueue = queue_options(pszName, current, &opts); });
+    if (!fQueue) return DPDM_ERROR;
+  }
   SPLJOBPROPS props{};
   props.cb = sizeof props;
   copy_text(props.szQueue, sizeof props.szQueue, pszName);

@@ -82,21 +82,27 @@ void fill_queue(PRQINFO3* pq, const QueueFacts& q, Packer* pk) {
 }  // namespace
 
 std::vector<QueueFacts> list_queues() {
-  cups_dest_t* dests = nullptr;
-  int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   std::vector<QueueFacts> v;
-  for (int i = 0; i < n; ++i)
-    if (!dests[i].instance) v.push_back(facts_of(dests[i]));
-  cupsFreeDests(n, dests);
+  on_cups_thread([&] {
+    cups_dest_t* dests = nullptr;
+    int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < n; ++i)
+      if (!dests[i].instance) v.push_back(facts_of(dests[i]));
+    cupsFreeDests(n, dests);
+  });
   return v;
 }
 
 bool find_queue(const std::string& name, QueueFacts* pq) {
-  cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
-  if (!d) return false;
-  *pq = facts_of(*d);
-  cupsFreeDests(1, d);
-  return true;
+  bool f = false;
+  on_cups_thread([&] {
+    cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+    if (!d) return;
+    *pq = facts_of(*d);
+    cupsFreeDests(1, d);
+    f = true;
+  });
+  return f;
 }
 
 std::string driver_name_of(const QueueFacts& q) {

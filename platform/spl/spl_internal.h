@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,16 @@
 namespace spl {
 
 using Options = std::vector<std::pair<std::string, std::string>>;
+
+// Runs f on a thread of its own and waits for it.  libcups keeps buffers of
+// tens of kilobytes on the stack while it talks to the scheduler, more than
+// the program's work threads have; its per-thread connection and settings
+// start afresh there.
+template <class F>
+void on_cups_thread(F&& f) {
+  std::thread t(std::forward<F>(f));
+  t.join();
+}
 
 // One destination as the queue services show it.
 struct QueueFacts {

@@ -182,7 +182,7 @@ TEST_F(BatchTest, FailuresAreReported) {
       {"build " + kSamples + " --format win3", 2, "--format needs --export"},
       {"build " + kSamples + " --export x.bmp --format tiff", 2,
        "unknown format \"tiff\"; the forms are os2-1.1, os2-2.0, os2-2.0-rle, win3, win3-rle"},
-      {"build " + kSamples, 2, "nothing to write: add --save FILE.VX1, --export FILE.BMP or both"},
+      {"build " + kSamples, 2, "nothing to write: add --save FILE.VX1, --export FILE.BMP or --pdf FILE.pdf"},
       {"open", 2, "no file given"},
       {"frobnicate", 2, "unknown command"},
   };
