@@ -135,7 +135,11 @@ void choose_output_settings(JPEGLOAD* pload) {
     pcinfo->quantize_colors = FALSE;
     return;
   }
-  pcinfo->out_color_space = JCS_RGB;
+  // 24-bit rows come out of the library as the bitmap stores them: blue,
+  // green, red.  The quantizer takes only RGB.
+  pcinfo->out_color_space = pload->piis->usDisplayBitCount == 4 || pload->piis->usDisplayBitCount == 8
+                                ? JCS_RGB
+                                : JCS_EXT_BGR;
   switch (pload->piis->usDisplayBitCount) {
     case 4: {
       pcinfo->quantize_colors = TRUE;
@@ -259,15 +263,16 @@ USHORT repeat_last_row(JPEGLOAD* pload, LONG lScan) {
   return usStatus;
 }
 
-// Reads the image in batches of rec_outbuf_height rows and stores each batch
-// with one GpiSetBitmapBits call.  Bitmap scan lines count from the bottom, so
-// the buffer holds the last row read first.  *pfAllRead tells whether the
+// Reads the image in batches of rec_outbuf_height rows straight into the
+// row buffer, in the bitmap's byte order, and stores each batch with one
+// GpiSetBitmapBits call.  Bitmap scan lines count from the bottom, so the
+// buffer holds the last row read first.  *pfAllRead tells whether the
 // library made every row.
 USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples, BOOL* pfAllRead) {
   j_decompress_ptr pcinfo = &pload->cinfo;
   const ULONG cy = pcinfo->output_height;
-  const size_t cbRow = (size_t)pcinfo->output_width * (size_t)pcinfo->output_components;
-  const BOOL fRGB = pcinfo->output_components == 3;
+  const JDIMENSION cBatch = (JDIMENSION)pcinfo->rec_outbuf_height;
+  for (JDIMENSION j = 0; j < cBatch; ++j) ppSamples[j] = pload->pbRows + (size_t)(cBatch - 1 - j) * pload->cbStride;
   *pfAllRead = TRUE;
   while (pcinfo->output_scanline < pcinfo->output_height) {
     if (StopRequested(pload->hab, pload->hwndObject)) return JPEG_STOP;
@@ -275,22 +280,12 @@ USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples, BOOL* pfAllRead) {
       *pfAllRead = FALSE;
       return repeat_last_row(pload, (LONG)(cy - pcinfo->output_scanline));
     }
-    JDIMENSION cRead = jpeg_read_scanlines(pcinfo, ppSamples, (JDIMENSION)pcinfo->rec_outbuf_height);
+    JDIMENSION cRead = jpeg_read_scanlines(pcinfo, ppSamples, cBatch);
     // A stdio source never suspends; no progress would loop for ever.
     if (cRead == 0) return JPEG_ERR_DATA;
-    for (JDIMENSION j = 0; j < cRead; ++j) {
-      const JSAMPLE* pSrc = ppSamples[cRead - 1 - j];
-      PBYTE pDst = pload->pbRows + (size_t)j * pload->cbStride;
-      if (fRGB) {
-        for (size_t i = 0; i < cbRow; i += 3) {
-          pDst[i] = pSrc[i + 2];
-          pDst[i + 1] = pSrc[i + 1];
-          pDst[i + 2] = pSrc[i];
-        }
-      } else {
-        memcpy(pDst, pSrc, cbRow);
-      }
-    }
+    // A short batch fills the last rows of the buffer; they go first.
+    PBYTE pbFirst = pload->pbRows + (size_t)(cBatch - cRead) * pload->cbStride;
+    if (cRead < cBatch) memmove(pload->pbRows, pbFirst, (size_t)cRead * pload->cbStride);
     LONG lScanStart = (LONG)(cy - pcinfo->output_scanline);
     if (GpiSetBitmapBits(pload->piis->hps, lScanStart, (LONG)cRead, pload->pbRows, pload->pbmi) != (LONG)cRead)
       return JPEG_ERR_SET_BITS;
@@ -319,10 +314,8 @@ USHORT decode_with_library(JPEGLOAD* pload) {
 
   USHORT usStatus = prepare_bitmap(pload);
   if (usStatus) return usStatus;
-  JSAMPARRAY ppSamples =
-      (*pcinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(pcinfo), JPOOL_IMAGE,
-                                   pcinfo->output_width * (JDIMENSION)pcinfo->output_components,
-                                   (JDIMENSION)pcinfo->rec_outbuf_height);
+  JSAMPARRAY ppSamples = static_cast<JSAMPARRAY>((*pcinfo->mem->alloc_small)(
+      reinterpret_cast<j_common_ptr>(pcinfo), JPOOL_IMAGE, sizeof(JSAMPROW) * (size_t)pcinfo->rec_outbuf_height));
   BOOL fAllRead;
   usStatus = copy_scanlines(pload, ppSamples, &fAllRead);
   if (usStatus) return usStatus;
