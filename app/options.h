@@ -14,6 +14,7 @@
 #define SORT_EXTENSION 40
 #define QUALITY_LOWER 10
 #define QUALITY_HIGHER 20
+#define QUALITY_FASTEST 30  // reduced-size decoding where a decoder can
 #define DITHER_ORDERED 70
 #define DITHER_DIFFUSION 80
 #define DITHER_THRESHOLD 90

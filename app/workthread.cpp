@@ -115,6 +115,8 @@ void load_images(HWND hwndObject, const IMAGEREQ* pir) {
   piis->cb = sizeof(IMAGEINFO);
   piis->fPaletteMgr = pir->fPaletteMgr;
   piis->fHighQuality = pir->fHighQuality;
+  piis->cxMinimum = pir->cxMinimum;
+  piis->cyMinimum = pir->cyMinimum;
   piis->usDisplayBitCount = pir->usDisplayBitCount;
   piis->lBackgroundRGB = pir->lBackgroundRGB;
 

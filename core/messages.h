@@ -48,6 +48,8 @@ typedef struct _IMAGEREQ {
   USHORT usDisplayBitCount;
   LONG lBackgroundRGB;
   USHORT cDecoders;  // threads that decode ahead of the list; 0 or 1: the work thread alone
+  ULONG cxMinimum;   // the least bitmap size a decoder may decode reduced to; 0: full size
+  ULONG cyMinimum;
 } IMAGEREQ, *PIMAGEREQ;
 
 // Load or store a slide group file; the completion goes to the state

@@ -29,6 +29,11 @@ typedef struct _IMAGEINFO {
   HPAL hpal;
   HBITMAP hbm;
   USHORT usStatus;
+  // The least size the bitmap may have when a decoder can decode reduced
+  // (JPEG scales on load); 0 x 0 asks for the full size.  cx and cy stay the
+  // image's own size either way.
+  ULONG cxMinimum;
+  ULONG cyMinimum;
 } IMAGEINFO, *PIMAGEINFO;
 
 // Every decoder has this entry; it runs on the work thread only.

@@ -45,6 +45,7 @@ namespace {
 #define PROGRESS_OPTION_OUTSIDE 20
 #define PROGRESS_OPTION_NONE 30
 #define QUALITY_OPTION_HIGHER 20
+#define QUALITY_OPTION_FASTEST 30
 
 const USHORT ausOutputItems[] = {MI_SAVEAS, MI_EXPORT, MI_PRINT};
 const USHORT ausLockedItems[] = {MI_NEW,          MI_NEW_CURDIR,     MI_OPEN,          MI_SAVEAS,
@@ -125,6 +126,10 @@ void hand_to_work_thread(HAB hab, char** ppszFiles, PDSPLOPTS p) {
   imagereq.hwndNotify = p->hwndFrame;
   imagereq.fPaletteMgr = p->fPaletteMgrAvail;
   imagereq.fHighQuality = p->usThumbnailQuality == QUALITY_OPTION_HIGHER;
+  // Fastest: a decoder that can may decode no larger than the slide's box.
+  BOOL fReduced = p->usThumbnailQuality == QUALITY_OPTION_FASTEST;
+  imagereq.cxMinimum = fReduced ? p->usImageBoxWidth : 0;
+  imagereq.cyMinimum = fReduced ? p->usImageBoxHeight : 0;
   imagereq.usDisplayBitCount = p->usDisplayBitCount;
   imagereq.lBackgroundRGB = GpiQueryRGBColor(p->hpsSave, 0, p->lBackgroundColor);
   ULONG cProcessors = 1;

@@ -123,13 +123,35 @@ void build_type_text(j_decompress_ptr pcinfo, CHAR szType[32]) {
   strcat(szType, pcinfo->arith_code ? " Arith" : " Huff");
 }
 
-// Output colour space and quantisation by the file's colour space, the
-// display's depth and the quality option.  The image is always decoded at
-// full size; slides are reduced when they are drawn.
-void choose_output_settings(JPEGLOAD* pload) {
-  j_decompress_ptr pcinfo = &pload->cinfo;
+// The largest reduction on load (1/2, 1/4 or 1/8) that keeps each side at
+// least its minimum, or the image's own side where that is smaller.
+void choose_scale(j_decompress_ptr pcinfo, ULONG cxMinimum, ULONG cyMinimum) {
   pcinfo->scale_num = 1;
   pcinfo->scale_denom = 1;
+  if (!cxMinimum || !cyMinimum) return;
+  ULONG cxNeed = cxMinimum < pcinfo->image_width ? cxMinimum : pcinfo->image_width;
+  ULONG cyNeed = cyMinimum < pcinfo->image_height ? cyMinimum : pcinfo->image_height;
+  for (unsigned int uDenom = 8; uDenom > 1; uDenom /= 2) {
+    ULONG cx = (pcinfo->image_width + uDenom - 1) / uDenom, cy = (pcinfo->image_height + uDenom - 1) / uDenom;
+    if (cx >= cxNeed && cy >= cyNeed) {
+      pcinfo->scale_denom = uDenom;
+      return;
+    }
+  }
+}
+
+// Output colour space and quantisation by the file's colour space, the
+// display's depth and the quality option.  The image is decoded at full size
+// unless a minimum size asks for a reduction; slides are reduced further
+// when they are drawn.
+void choose_output_settings(JPEGLOAD* pload) {
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  choose_scale(pcinfo, pload->piis->cxMinimum, pload->piis->cyMinimum);
+  // A reduced decode is asked for speed: the fast transform, plain upsampling.
+  if (pload->piis->cxMinimum && pload->piis->cyMinimum) {
+    pcinfo->dct_method = JDCT_IFAST;
+    pcinfo->do_fancy_upsampling = FALSE;
+  }
   if (pcinfo->jpeg_color_space == JCS_GRAYSCALE) {
     pcinfo->out_color_space = JCS_GRAYSCALE;
     pcinfo->quantize_colors = FALSE;

@@ -127,4 +127,7 @@ for f in ycc444 ycc420 ycc422_magick restart progressive arith rgb_adobe no_jfif
   expect "$f" 4hq -map "$tmp/map16.ppm" -dither fs -dct int
   expect "$f" 4lq -map "$tmp/map16.ppm" -dither none -dct fast -nosmooth
 done
+# Reduced on load for the fastest slides: the largest of 1/2, 1/4, 1/8 that
+# keeps the minimum size, with the fast transform and plain upsampling.
+for n in 2 4 8; do expect ycc420 "s$n" -scale "1/$n" -dct fast -nosmooth; done
 ls -l "$out" "$out/expected" | awk 'NR > 1 { s += $5 } END { print "jpeg fixtures:", s, "bytes" }'

@@ -123,6 +123,35 @@ TEST(JpegDecoder, ColourFilesMatchDjpegInEveryMode) {
   }
 }
 
+// The fastest slides: a minimum size lets the library reduce on load by the
+// largest of 1/2, 1/4 and 1/8 that keeps both sides at least the minimum (or
+// the image's own side where that is smaller); the record keeps the image's
+// own size for the label.
+TEST(JpegDecoder, AMinimumSizeDecodesReduced) {
+  struct Case {
+    ULONG cxMin, cyMin;
+    const char* pszExpected;  // "" for the full size
+  } const aCases[] = {{4, 3, "s8"}, {5, 3, "s8"}, {6, 3, "s4"}, {9, 6, "s4"}, {17, 12, "s2"},
+                      {18, 12, ""}, {145, 145, ""}, {145, 1, ""}, {0, 0, ""}};
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(testing::Message() << c.cxMin << "x" << c.cyMin);
+    DecodeOptions opt;
+    opt.cxMinimum = c.cxMin;
+    opt.cyMinimum = c.cyMin;
+    DecodedImage img = DecodeFile(LoadJPEGFile, kDir + "ycc420.jpg", opt);
+    ASSERT_EQ(img.usStatus, JPEG_OK);
+    EXPECT_EQ(img.iis.cx, 33u);
+    EXPECT_EQ(img.iis.cy, 23u);
+    std::string sExpected = *c.pszExpected ? std::string(c.pszExpected) : std::string("tc");
+    if (!*c.pszExpected && c.cxMin) {
+      // Not reduced, but still decoded the fast way.
+      EXPECT_EQ(img.bmih.cx, 33u);
+      continue;
+    }
+    EXPECT_EQ(compare_pixels(img, kDir + "expected/ycc420." + sExpected + ".ppm"), "");
+  }
+}
+
 TEST(JpegDecoder, GreyFileIsAlwaysEightBitGrey) {
   for (const auto& m : kModes) {
     for (BOOL fPaletteMgr : {FALSE, TRUE}) {

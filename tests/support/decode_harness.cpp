@@ -64,6 +64,8 @@ DecodedImage DecodeFile(PFNDECODER pfn, const std::string& path, const DecodeOpt
   iis.fHighQuality = opt.fHighQuality;
   iis.usDisplayBitCount = opt.usDisplayBitCount;
   iis.lBackgroundRGB = opt.lBackgroundRGB;
+  iis.cxMinimum = opt.cxMinimum;
+  iis.cyMinimum = opt.cyMinimum;
   out.usStatus = RunDecoder(&dh, pfn, &iis);
 
   out.fHadPalette = iis.hpal != NULLHANDLE;

@@ -14,6 +14,8 @@ struct DecodeOptions {
   USHORT usDisplayBitCount = 24;
   LONG lBackgroundRGB = 0x00FFFFFF;
   bool fStopWaiting = false;  // post a stop request before the decoder starts
+  ULONG cxMinimum = 0;        // the least size a decoder may decode reduced to
+  ULONG cyMinimum = 0;
 };
 
 struct DecodedImage {
