@@ -1,7 +1,7 @@
 // The contract between the work thread and the image decoders: the IMAGEINFO
-// record that carries a request in and the decoded image out, the five decoder
-// entries and the stop poll.  The decoders themselves live one family per
-// folder beside this file.
+// record that carries a request in and the decoded image out, the decoder
+// entries (one per row of decoders/formats.def) and the stop poll.  The
+// decoders themselves live one family per folder beside this file.
 #pragma once
 
 #include "pmvx/gpi.h"
@@ -39,23 +39,14 @@ typedef struct _IMAGEINFO {
 // Every decoder has this entry; it runs on the work thread only.
 typedef USHORT (*PFNDECODER)(HWND hwndObject, PIMAGEINFO piis);
 
-USHORT LoadGIFFile(HWND hwndObject, PIMAGEINFO piis);
-USHORT LoadBMPFile(HWND hwndObject, PIMAGEINFO piis);
-USHORT LoadPCXFile(HWND hwndObject, PIMAGEINFO piis);
-USHORT LoadTIFFFile(HWND hwndObject, PIMAGEINFO piis);
-USHORT LoadJPEGFile(HWND hwndObject, PIMAGEINFO piis);
-
-// Message bases and stop statuses of the decoders.
-#define GIF_MSG_BASE 9400
-#define PCX_MSG_BASE 9450
-#define BMP_MSG_BASE 9500
-#define TIFF_MSG_BASE 9550
-#define JPEG_MSG_BASE 9600
-#define GIF_STOP_STATUS 21
-#define BMP_STOP_STATUS 15
-#define PCX_STOP_STATUS 16
-#define TIFF_STOP_STATUS 20
-#define JPEG_STOP_STATUS 13
+// The entry of each format of decoders/formats.def, its first message id
+// (NAME_MSG_BASE) and its stop status (NAME_STOP_STATUS).
+#define DECODER_FORMAT(name, entry, base, stop, read, listed) \
+  USHORT entry(HWND hwndObject, PIMAGEINFO piis);             \
+  inline constexpr USHORT name##_MSG_BASE = base;             \
+  inline constexpr USHORT name##_STOP_STATUS = stop;
+#include "decoders/formats.def"
+#undef DECODER_FORMAT
 
 // Size of the stdio buffer every decoder gives its stream, and the largest
 // band of rows a decoder hands to GpiSetBitmapBits at once.

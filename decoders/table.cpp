@@ -4,21 +4,27 @@
 #include <cstring>
 
 DECODERENTRY aDecoderTable[DECODER_TABLE_ENTRIES] = {
-    {"GIF", LoadGIFFile, GIF_MSG_BASE, 0, GIF_STOP_STATUS},
-    {"BMP", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"BGA", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"VGA", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"DIB", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"RLE", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"RL4", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"RL8", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"ICO", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"PTR", LoadBMPFile, BMP_MSG_BASE, 0, BMP_STOP_STATUS},
-    {"PCX", LoadPCXFile, PCX_MSG_BASE, 0, PCX_STOP_STATUS},
-    {"PCC", LoadPCXFile, PCX_MSG_BASE, 0, PCX_STOP_STATUS},
-    {"TIF", LoadTIFFFile, TIFF_MSG_BASE, 0, TIFF_STOP_STATUS},
-    {"JPG", LoadJPEGFile, JPEG_MSG_BASE, 0, JPEG_STOP_STATUS},
+#define DECODER_FORMAT(name, entry, base, stop, read, listed) {#name, read, entry, base, 0, stop},
+#include "decoders/formats.def"
+#undef DECODER_FORMAT
 };
+
+namespace {
+
+// TRUE when pszWords, words separated by blanks, holds pszWord.
+bool has_word(PCSZ pszWords, PCSZ pszWord) {
+  size_t cch = strlen(pszWord);
+  for (PCSZ p = pszWords; *p;) {
+    while (*p == ' ') ++p;
+    PCSZ pEnd = p;
+    while (*pEnd && *pEnd != ' ') ++pEnd;
+    if ((size_t)(pEnd - p) == cch && strncmp(p, pszWord, cch) == 0) return true;
+    p = pEnd;
+  }
+  return false;
+}
+
+}  // namespace
 
 void QueryFileExtension(PCSZ pszFileName, CHAR szExtension[4]) {
   szExtension[0] = '\0';
@@ -36,6 +42,6 @@ PDECODERENTRY FindDecoderEntry(PCSZ pszFileName) {
   QueryFileExtension(pszFileName, szExt);
   if (!szExt[0]) return nullptr;
   for (auto& entry : aDecoderTable)
-    if (strcmp(entry.szExtension, szExt) == 0) return &entry;
+    if (has_word(entry.pszExtensions, szExt)) return &entry;
   return nullptr;
 }

@@ -1,24 +1,31 @@
-// The decoder table of the work thread: which decoder reads which file name
-// extension, with the message base of its statuses and its success and stop
-// statuses.  Searched in order; tests may put their own decoders in.
+// The decoder table of the work thread, one row per format of
+// decoders/formats.def: the extensions its decoder reads, the message base of
+// its statuses and its success and stop statuses.  Tests may put their own
+// decoders in.
 #pragma once
 
 #include "decoders/decoder.h"
 
 typedef struct _DECODERENTRY {
-  CHAR szExtension[4];  // upper case, at most three characters
+  PCSZ pszName;        // the format's name, "BMP"
+  PCSZ pszExtensions;  // upper case, three characters at most each, separated by blanks
   PFNDECODER pfnDecoder;
   USHORT usMsgBase;
   USHORT usSuccess;
   USHORT usStop;
 } DECODERENTRY, *PDECODERENTRY;
 
-#define DECODER_TABLE_ENTRIES 14
+#define DECODER_FORMAT(name, entry, base, stop, read, listed) +1
+enum { DECODER_TABLE_ENTRIES = 0
+#include "decoders/formats.def"
+};
+#undef DECODER_FORMAT
 extern DECODERENTRY aDecoderTable[DECODER_TABLE_ENTRIES];
 
 // The up to three characters after the last "." of the file's name (not of a
 // folder in its path), upper-cased; empty when the name has no ".".
 void QueryFileExtension(PCSZ pszFileName, CHAR szExtension[4]);
 
-// The table's row for the file's extension, or NULL when it has none.
+// The table's row whose extensions hold the file's extension, or NULL when
+// none does.
 PDECODERENTRY FindDecoderEntry(PCSZ pszFileName);

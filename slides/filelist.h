@@ -11,9 +11,14 @@
 #include "pmvx/dos.h"
 
 // The image extensions a list keeps, in the separators' notation of
-// CheckFileExtension.  BGA and VGA, which the BMP decoder also reads, are
-// not among them.
-#define SUPPORTED_IMAGE_EXTENSIONS "BMP RLE RL4 RL8 DIB ICO PTR GIF PCX PCC TIF JPG"
+// CheckFileExtension: the last column of decoders/formats.def.  BGA and VGA,
+// which the BMP decoder also reads, are not among them.
+#define DECODER_FORMAT(name, entry, base, stop, read, listed) " " listed
+inline constexpr char szListedImageExtensions[] = ""
+#include "decoders/formats.def"
+    ;
+#undef DECODER_FORMAT
+#define SUPPORTED_IMAGE_EXTENSIONS (szListedImageExtensions + 1)
 
 // The directory search pattern and attributes of a directory list.
 #define DIRECTORY_SEARCH_PATTERN "*.???"

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "decoders/table.h"
 #include "resources/resources.h"
 
 namespace {
@@ -74,13 +76,15 @@ TEST(StringTable, ExactTexts) {
   }
 }
 
-// Every failure status of every operation has its text, up to its stop status.
+// Every failure status of every operation, each decoder of the table among
+// them, has its text, up to its stop status.
 TEST(StringTable, EveryStatusHasItsMessage) {
   struct Range {
     ULONG ulBase;
     ULONG ulLast;
-  } const aRanges[] = {{9350, 9357}, {9400, 9421}, {9450, 9466}, {9500, 9515}, {9550, 9570},
-                       {9600, 9613}, {9700, 9710}, {9800, 9810}, {9900, 9917}};
+  };
+  std::vector<Range> aRanges = {{9350, 9357}, {9700, 9710}, {9800, 9810}, {9900, 9917}};
+  for (const DECODERENTRY& de : aDecoderTable) aRanges.push_back({de.usMsgBase, ULONG(de.usMsgBase + de.usStop)});
   for (const Range& r : aRanges)
     for (ULONG id = r.ulBase; id <= r.ulLast; ++id) EXPECT_NE(find_text(id), nullptr) << "id " << id;
 }
