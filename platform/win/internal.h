@@ -63,6 +63,7 @@ struct Queue {
   bool alive = true;
   std::atomic<bool> use_view_wait{false};  // the view's GUI thread: wait in the toolkit
   std::atomic<bool> woken{false};
+  std::atomic<ULONG> waits{0};  // times the thread has gone into its wait
 
   void notify();  // wakes the thread waiting on this queue (caller holds no lock)
 };

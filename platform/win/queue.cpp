@@ -82,6 +82,7 @@ void run_one_sent(const std::shared_ptr<SentMsg>& s) {
 // Waits on q until woken or the deadline (clock ms) passes.  q.m is held by
 // lock on entry and on return.
 void wait_on_queue(Queue& q, std::unique_lock<std::mutex>& lock, uint64_t due) {
+  ++q.waits;
   if (q.use_view_wait) {
     // A notice since the last look (the flag is cleared here, before the
     // next look) sends the caller round again; otherwise the toolkit waits,
@@ -461,3 +462,8 @@ std::shared_ptr<Queue> queue_from_tid(TID tid) {
 }
 
 }  // namespace pmvx::win
+
+ULONG win_queue_waits(HWND hwnd) {
+  auto q = pmvx::win::window_queue(hwnd);
+  return q ? q->waits.load() : 0;
+}

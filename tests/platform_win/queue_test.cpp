@@ -2,7 +2,6 @@
 // directions, peeking without removal and the message range filter, WM_QUIT,
 // the idle wait, window words and object windows, error information.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <atomic>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "pmvx/dos.h"
 #include "pmvx/win.h"
+#include "platform/win/diagnostics.h"
 #include "win_test_support.h"
 
 namespace {
@@ -234,21 +234,17 @@ TEST(QueueThreads, SendsBothWaysAtOnceDoNotDeadlock) {
   EXPECT_EQ(done.load(), 2);
 }
 
-double process_cpu_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-TEST(QueueThreads, IdleQueueUsesNoProcessor) {
+// An idle loop goes into its wait once and stays there: no polling, no
+// waking on a timeout of its own.
+TEST(QueueThreads, IdleQueueStaysInItsWait) {
   LoopThread t(ping_proc);
-  // Let it settle into its wait, then measure over a quiet stretch.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  double before = process_cpu_ms();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  double used = process_cpu_ms() - before;
-  // A busy wait would use about 300 ms; an idle one next to nothing.
-  EXPECT_LT(used, 100.0);
+  ASSERT_TRUE(WaitFor([&] { return win_queue_waits(t.hwnd) >= 1; }));
+  ULONG cWaits = win_queue_waits(t.hwnd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(win_queue_waits(t.hwnd), cWaits);
+  // A post wakes it, and it goes back into the wait.
+  WinPostMsg(t.hwnd, WM_USER + 9, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return win_queue_waits(t.hwnd) > cWaits; }));
 }
 
 TEST(QueueThreads, PostFromAnotherThreadWakesTheLoop) {

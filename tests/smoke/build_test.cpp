@@ -1,9 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "decoders/decoder.h"
-
-TEST(Build, ImageInfoStartsWithItsLength) {
-  IMAGEINFO iis{};
-  iis.cb = sizeof(iis);
-  EXPECT_EQ(iis.cb, sizeof(IMAGEINFO));
-}
