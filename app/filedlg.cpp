@@ -1,8 +1,9 @@
 // The file dialog procedures.  Each sets its dialog's window id to its help
 // id, centres the dialog, keeps in the file list only the names of its type
 // (FDM_FILTER), and decides whether a chosen name is taken (FDM_VALIDATE):
-// Open and Add more files take any name; Save as, Export and the browser's
-// Save as ask before an existing file is replaced.
+// Open and Add more files take any name; Save as and Export ask before an
+// existing file is replaced.  The browser's Save as has its procedure with
+// the browser.
 #include "app/filedlg.h"
 
 #include <cstdio>
@@ -64,16 +65,6 @@ MRESULT file_dialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT idHelp,
 
 }  // namespace
 
-BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName) {
-  FILESTATUS3 fs;
-  APIRET rc = DosQueryPathInfo(pszFullName ? pszFullName : "", FIL_STANDARD, &fs, sizeof fs);
-  // Only a file that is there is asked about; a name that cannot be looked
-  // at (too long, a loop of links) goes to the writer, which says why.
-  if (rc != NO_ERROR) return TRUE;
-  return ShowMessage(hwnd, hwnd, IDS_OVERWRITE_CAPTION, IDS_OVERWRITE_TEXT, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) ==
-         MBID_YES;
-}
-
 MRESULT EXPENTRY OpenFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_OPEN, "*.VX1", FALSE);
 }
@@ -97,10 +88,6 @@ MRESULT EXPENTRY AddFilesFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
     WinSetDlgItemText(hwnd, DID_FILTER_TXT, sz);
   }
   return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_ADDFILES, nullptr, FALSE);
-}
-
-MRESULT EXPENTRY BrowserSaveFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return file_dialog(hwnd, msg, mp1, mp2, FILEDLG_BROWSER_SAVEAS, "*.BMP", TRUE);
 }
 
 BOOL RunFileDialog(HWND hwndOwner, ULONG idUse, PSZ pszFile, ULONG cchFile) {

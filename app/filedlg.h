@@ -1,8 +1,10 @@
-// The standard file dialogs of the program: Open, Save as, Export, Add more
-// files and the browser's Save as, each with its type filter and, where a
-// file is written, the question before an existing file is replaced.
+// The standard file dialogs of the main window: Open, Save as, Export and
+// Add more files, each with its type filter and, where a file is written,
+// the question before an existing file is replaced (ConfirmOverwrite, with
+// the message dialog).
 #pragma once
 
+#include "core/message_dialog.h"
 #include "pmvx/win.h"
 
 // Which dialog; the value is also the dialog's window id, so that the help
@@ -11,13 +13,11 @@
 #define FILEDLG_OPEN 4100
 #define FILEDLG_SAVEAS 4200
 #define FILEDLG_EXPORT 4300
-#define FILEDLG_BROWSER_SAVEAS 7100
 
 MRESULT EXPENTRY OpenFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY SaveAsFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ExportFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY AddFilesFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT EXPENTRY BrowserSaveFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Runs the Open, Save as or Export dialog as its row describes.  TRUE with
 // the chosen full name in pszFile (cchFile bytes) when the user chose OK; a
@@ -29,7 +29,3 @@ BOOL RunFileDialog(HWND hwndOwner, ULONG idUse, PSZ pszFile, ULONG cchFile);
 // extensions to add.  TRUE with the field's final text, a folder, "/" and
 // the extensions, in pszChosen (cchChosen bytes) when the user chose Add.
 BOOL RunAddFilesDialog(HWND hwndOwner, PCSZ pszInitial, PSZ pszChosen, ULONG cchChosen);
-
-// TRUE when the name may be written: it names no existing file, or the user
-// agreed to replace it (message 9095, No as default).
-BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName);

@@ -53,6 +53,7 @@ VOID CommandPrint(HWND hwnd);
 // commands off, UM_PRINT to the work thread.  UM_PRINT_DONE frees the data.
 VOID StartPrinting(HWND hwnd);
 VOID CommandSaveOptions(HWND hwnd);
+VOID CommandBrowserOptions(HWND hwnd);
 VOID CommandSelectTool(HWND hwnd, USHORT usTool);
 VOID CommandExternalToolOptions(HWND hwnd, USHORT usCmd);  // 700 to 730
 // The name of the file the last export wrote (or is writing).

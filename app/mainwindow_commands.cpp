@@ -13,6 +13,7 @@
 #include "core/menu_ids.h"
 #include "core/message_dialog.h"
 #include "app/options.h"
+#include "browser/browser.h"
 #include "core/progress.h"
 #include "core/string_ids.h"
 #include "output/bmpexport.h"
@@ -49,7 +50,13 @@ VOID build_from_list(HWND hwnd, char** ppszNew, USHORT usCode) {
   }
   FreeFileList(&ppszFileList);
   ppszFileList = ppszNew;
-  CreateSlideGroup(WinQueryAnchorBlock(hwnd), hwndHelpInstance, ppszFileList, p);
+  if (!CreateSlideGroup(WinQueryAnchorBlock(hwnd), hwndHelpInstance, ppszFileList, p)) return;
+  // Switch B: the first slide (in sorted order) opens in the browser as
+  // soon as the build has started.
+  if (p->fBrowseFirst) {
+    p->fBrowseFirst = FALSE;
+    BrowseSlide(hwnd, 0);
+  }
 }
 
 // TRUE when a new group may take the current one's place: it holds nothing
@@ -214,6 +221,16 @@ VOID StartPrinting(HWND) {
   p->fBusy = TRUE;
 }
 
+VOID CommandBrowserOptions(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  DLGPARMS dp;
+  memset(&dp, 0, sizeof dp);
+  dp.cb = sizeof dp;
+  dp.aSlot[DLGSLOT_INDEX(8)] = (DLGSLOT)&p->fPaletteMgrAvail;
+  dp.aSlot[DLGSLOT_INDEX(9)] = (DLGSLOT)&p->fInternalBrowserPaletteMgr;
+  WinDlgBox(HWND_DESKTOP, p->hwndFrame, BrowserOptionsDlgProc, NULLHANDLE, IDD_BROWSER_OPTIONS, &dp);
+}
+
 VOID CommandSaveOptions(HWND hwnd) {
   PDSPLOPTS p = &dsplopts;
   if (ShowMessage(hwnd, p->hwndFrame, IDS_SAVEOPTIONS_CAPTION, IDS_SAVEOPTIONS_TEXT,
@@ -263,6 +280,7 @@ MRESULT MainCommand(HWND hwnd, USHORT usCmd) {
     case MI_EXTTOOL2_OPT:
     case MI_EXTTOOL3_OPT:
     case MI_EXTTOOL4_OPT: CommandExternalToolOptions(hwnd, usCmd); break;
+    case MI_BROWSER_TOOL_OPT: CommandBrowserOptions(hwnd); break;
     case MI_BROWSER_OPT:
     case MI_ANNOTATOR_OPT:
     case MI_DELETER_OPT:

@@ -2,8 +2,11 @@
 // for a click that hits no finished slide, and the selected tool applied to
 // a slide's file on a double click (button 2 always asks the deleter).
 #include "app/mainwindow.h"
+#include "app/workthread.h"
+#include "browser/browser.h"
 #include "core/menu_helpers.h"
 #include "core/menu_ids.h"
+#include "pmvx/help.h"
 #include "slides/slidegroup.h"
 #include "tools/annotator.h"
 #include "tools/deleter.h"
@@ -44,10 +47,21 @@ VOID use_tool(HWND hwnd, USHORT usTool, LONG lSlide) {
 }  // namespace
 
 VOID BrowseSlide(HWND hwnd, LONG lSlide) {
-  // The browser window is opened here once it exists; until then a double
-  // click with the Browser tool shows nothing.
-  (void)hwnd;
-  (void)lSlide;
+  PDSPLOPTS p = &dsplopts;
+  HWND hwndBrowser = CreateBrowserWindow(WinQueryAnchorBlock(hwnd), ppszFileList, lSlide);
+  if (!hwndBrowser) return;
+  browsereq.cb = sizeof browsereq;
+  browsereq.pszFile = ppszFileList[lSlide];
+  browsereq.fPaletteMgr = p->fInternalBrowserPaletteMgr;
+  browsereq.usDisplayBitCount = p->usDisplayBitCount;
+  browsereq.usDitherType = p->usPrintDitherType;
+  browsereq.lBackgroundColor = CLR_BACKGROUND;
+  browsereq.pfnWorkThread = WorkThread;
+  // Sent, not posted: the browser takes its copy at once, so that a second
+  // slide browsed before the first browser has run cannot change the
+  // record under it.
+  WinSendMsg(hwndBrowser, UM_BROWSE_FILE, MPVOID, MPFROMP(&browsereq));
+  if (hwndHelpInstance) WinAssociateHelpInstance(hwndHelpInstance, hwndBrowser);
 }
 
 MRESULT MainMouseMove(HWND hwnd, MPARAM mp1) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/mainwindow.h"
+#include "browser/browser.h"
 #include "core/debuglog.h"
 #include "core/menu_ids.h"
 #include "core/string_ids.h"
@@ -210,6 +211,7 @@ int ProgramMain(int argc, char** argv) {
     WinPostMsg(hwndFrame, UM_START, MPFROMHWND(hwndHelp), MPFROMP(&clo));
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    CloseAllBrowsers(hab);
     // The help instance may have ended on a help error meanwhile.
     if (hwndHelp && hwndHelpInstance == hwndHelp) WinDestroyHelpInstance(hwndHelp);
     hwndHelpInstance = NULLHANDLE;

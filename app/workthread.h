@@ -9,8 +9,6 @@
 #include "core/string_ids.h"
 #include "pmvx/win.h"
 
-// The size of stack the program gives each work thread.
-#define WORK_THREAD_STACK 81920
 
 // Statuses of the slide group file and export operations that mean the user
 // stopped the work, and the bases of their messages.

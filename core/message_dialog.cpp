@@ -3,6 +3,7 @@
 #include "core/message_dialog.h"
 
 #include "core/string_ids.h"
+#include "pmvx/dos.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,4 +136,14 @@ MRESULT EXPENTRY MessageDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName) {
+  FILESTATUS3 fs;
+  APIRET rc = DosQueryPathInfo(pszFullName ? pszFullName : "", FIL_STANDARD, &fs, sizeof fs);
+  // Only a file that is there is asked about; a name that cannot be looked
+  // at (too long, a loop of links) goes to the writer, which says why.
+  if (rc != NO_ERROR) return TRUE;
+  return ShowMessage(hwnd, hwnd, IDS_OVERWRITE_CAPTION, IDS_OVERWRITE_TEXT, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) ==
+         MBID_YES;
 }

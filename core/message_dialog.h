@@ -58,5 +58,10 @@ void SetMessageDlgParms(PDLGPARMS pdp, ULONG flFlags, PCSZ pszCaption, PCSZ pszT
 // pressed (always for a one-button box), MBID_NO for button 2.
 USHORT ShowMessage(HWND hwnd, HWND hwndOwner, ULONG idCaption, ULONG idText, ULONG flStyle);
 
+// The question before a file is replaced, for the file dialogs that write:
+// TRUE when the name may be written, because no file of that name is there
+// or the user agreed to replace it (No is the default).
+BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName);
+
 // The procedure of dialog 4700; the dialog's parameter is a DLGPARMS.
 MRESULT EXPENTRY MessageDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "decoders/decoder.h"
+#include "pmvx/dos.h"
 #include "pmvx/win.h"
 
 // mp1 and mp2 of each message are given beside it; "notify" is the window
@@ -80,6 +81,10 @@ typedef struct _PROGRESSINFO {
   USHORT usFileNo;
 } PROGRESSINFO, *PPROGRESSINFO;
 
+// The size of stack the program gives each work thread (the main window's
+// and each browser's).
+#define WORK_THREAD_STACK 81920
+
 // Show one image file in a browser window.
 typedef struct _BROWSEREQ {
   USHORT cb;
@@ -87,4 +92,6 @@ typedef struct _BROWSEREQ {
   BOOL fPaletteMgr;
   USHORT usDisplayBitCount;
   USHORT usDitherType;
+  LONG lBackgroundColor;  // the colour index the browser's background shows
+  PFNTHREAD pfnWorkThread;  // the work thread's entry: the browser starts its own
 } BROWSEREQ, *PBROWSEREQ;

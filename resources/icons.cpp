@@ -2,7 +2,8 @@
 // 32 x 32 pels: a small slide group of four thumbnails), the pointers of the
 // tools (resources 10 to 13, OS/2 colour pointers: the Browser's magnifying
 // glass, the Annotator's pencil, the Deleter's cross and the pointer of an
-// external tool without an icon of its own) and the raised button of the
+// external tool without an icon of its own), the browser window's icon
+// (resource 2000, the Browser's magnifying glass) and the raised button of the
 // About item of the Help menu (bitmap 20, reading "Program Information...").
 // All are drawn here from small pattern tables and handed to the platform at
 // start-up.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/menu_ids.h"
+#include "resources/browser_ids.h"
 #include "pmvx/gpi.h"
 #include "resources/resources.h"
 
@@ -233,12 +235,14 @@ void RegisterProgramPictures(void) {
   static const std::vector<BYTE> annotator = make_picture_file(annotator_pel, {'P', 0, 0});
   static const std::vector<BYTE> deleter = make_picture_file(deleter_pel, {'P', 15, 16});
   static const std::vector<BYTE> program = make_picture_file(program_pel, {'P', 1, ICON_SIZE - 1 - 1});
+  static const std::vector<BYTE> browserIcon = make_picture_file(browser_pel, {'I', ICON_SIZE / 2, ICON_SIZE / 2});
   static const POINTERRESOURCE aPointers[] = {
       {ID_MAIN_RESOURCES, icon.data(), (ULONG)icon.size()},
       {IDP_BROWSER_TOOL, browser.data(), (ULONG)browser.size()},
       {IDP_ANNOTATOR_TOOL, annotator.data(), (ULONG)annotator.size()},
       {IDP_DELETER_TOOL, deleter.data(), (ULONG)deleter.size()},
       {IDP_EXTERNAL_TOOL, program.data(), (ULONG)program.size()},
+      {ID_BROWSER_RESOURCES, browserIcon.data(), (ULONG)browserIcon.size()},
   };
   WinSetPointerResources(aPointers, sizeof aPointers / sizeof aPointers[0]);
 

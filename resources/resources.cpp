@@ -13,6 +13,7 @@ void RegisterProgramResources(void) {
   RegisterAnnotatorDialogs();
   RegisterExternalToolDialogs();
   RegisterPrintDialogs();
+  RegisterBrowserResources();
   RegisterProgramPictures();
   RegisterFileSelDialogs();
 }

@@ -23,3 +23,4 @@ void RegisterPrintDialogs(void);  // resources/dialogs_print.cpp: the print dial
 void RegisterMainDialogs(void);   // resources/dialogs_main.cpp: logo, progress and notice windows
 void RegisterAnnotatorDialogs(void);  // resources/dialogs_annotator.cpp: the annotator and its options
 void RegisterFileSelDialogs(void);  // resources/dialogs_filesel.cpp: the file selection dialog of New
+void RegisterBrowserResources(void);  // resources/dialogs_browser.cpp: the browser's menu, keys and dialogs

@@ -151,6 +151,43 @@ BOOL WinQueryClipbrdFmtInfo(HAB, ULONG fmt, PULONG prgfFmtInfo) {
   return TRUE;
 }
 
+BOOL PmvxViewQueryClipboardImage(PULONG pcx, PULONG pcy, PBYTE pb, ULONG cb) {
+  HAB hab = current_hab();
+  if (!WinOpenClipbrd(hab)) return FALSE;
+  HBITMAP hbm = (HBITMAP)WinQueryClipbrdData(hab, CF_BITMAP);
+  BITMAPINFOHEADER2 bmih{};
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  BOOL fOk = hbm && GpiQueryBitmapInfoHeader(hbm, &bmih);
+  ULONG cbRow = (bmih.cx * 24 + 31) / 32 * 4;
+  if (fOk) {
+    if (pcx) *pcx = bmih.cx;
+    if (pcy) *pcy = bmih.cy;
+  }
+  if (fOk && pb) {
+    fOk = uint64_t(cbRow) * bmih.cy <= cb;
+    // The bitmap is read through a presentation space of its own; it is
+    // selected nowhere while the clipboard holds it.
+    HDC hdc = fOk ? DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE) : NULLHANDLE;
+    SIZEL sizl = {32767, 32767};
+    HPS hps = hdc ? GpiCreatePS(hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
+    fOk = hps && GpiSetBitmap(hps, hbm) != HBM_ERROR;
+    if (fOk) {
+      BITMAPINFO2 bmi{};
+      bmi.cbFix = BITMAPINFOHEADER2_SIZE;
+      bmi.cx = bmih.cx;
+      bmi.cy = bmih.cy;
+      bmi.cPlanes = 1;
+      bmi.cBitCount = 24;
+      fOk = GpiQueryBitmapBits(hps, 0, LONG(bmih.cy), pb, &bmi) == LONG(bmih.cy);
+      GpiSetBitmap(hps, NULLHANDLE);
+    }
+    if (hps) GpiDestroyPS(hps);
+    if (hdc) DevCloseDC(hdc);
+  }
+  WinCloseClipbrd(hab);
+  return fOk;
+}
+
 void PmvxViewClipboardImportText(PCSZ pszText) {
   if (!pszText) return;
   size_t n = strlen(pszText) + 1;

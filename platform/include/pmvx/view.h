@@ -195,6 +195,12 @@ void PmvxViewCallOnThread(TID tid, void (*fn)(void*), void* pv);
 // The system clipboard's text arrived (the platform keeps a copy; it replaces
 // what the clipboard held).
 void PmvxViewClipboardImportText(PCSZ pszText);
+// The clipboard's bitmap (CF_BITMAP) as 24-bit rows (blue, green, red),
+// bottom row first, each padded to 4 bytes: *pcx and *pcy get its size, and
+// with pb not NULL the rows are copied when cb holds them all.  FALSE when
+// the clipboard holds no bitmap (or cb is too small).  The platform keeps
+// the bitmap and any palette (CF_PALETTE) in its own store.
+BOOL PmvxViewQueryClipboardImage(PULONG pcx, PULONG pcy, PBYTE pb, ULONG cb);
 // The button a message box of that style takes by default (MBID_*).
 ULONG PmvxMessageBoxDefault(ULONG flStyle);
 // The dialog procedure's answers for a view's file dialog.

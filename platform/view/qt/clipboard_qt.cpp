@@ -1,11 +1,14 @@
-// The text clipboard between the platform and the desktop.  The platform
-// keeps the clipboard; whenever a thread closes it after a change, its text
-// is copied to the desktop's clipboard (a program that put only a bitmap
-// there empties the desktop's text, as an emptied clipboard would).  Text
-// that another program puts on the desktop's clipboard replaces what the
-// platform holds.
+// The clipboard between the platform and the desktop.  The platform keeps
+// the clipboard; whenever a thread closes it after a change, its text and
+// its bitmap are copied to the desktop's clipboard, the bitmap as an image
+// any other program can paste (an emptied clipboard empties the desktop's).
+// A palette stays in the platform's store.  Text that another program puts
+// on the desktop's clipboard replaces what the platform holds.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+
+#include <vector>
 
 #include <string>
 
@@ -30,19 +33,43 @@ bool platform_text(std::string* out) {
   return has;
 }
 
+// The platform's bitmap as an image, read on the calling thread; null when
+// the clipboard holds none.
+QImage platform_image() {
+  ULONG cx = 0, cy = 0;
+  if (!PmvxViewQueryClipboardImage(&cx, &cy, nullptr, 0) || !cx || !cy) return QImage();
+  ULONG cbRow = (cx * 24 + 31) / 32 * 4;
+  std::vector<BYTE> rows(size_t(cbRow) * cy);
+  if (!PmvxViewQueryClipboardImage(&cx, &cy, rows.data(), ULONG(rows.size()))) return QImage();
+  QImage image(int(cx), int(cy), QImage::Format_RGB32);
+  for (ULONG y = 0; y < cy; ++y) {
+    const BYTE* src = rows.data() + size_t(cbRow) * (cy - 1 - y);
+    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    for (ULONG x = 0; x < cx; ++x, src += 3) dst[x] = qRgb(src[2], src[1], src[0]);
+  }
+  return image;
+}
+
 }  // namespace
 
 void clipboard_changed() {
   std::string text;
   bool has = platform_text(&text);
-  queue_on_gui([has, text] {
+  QImage image = platform_image();
+  queue_on_gui([has, text, image] {
     QClipboard* cb = QGuiApplication::clipboard();
     if (!cb) return;
     g_last = text;
-    if (has)
+    if (!image.isNull()) {
+      auto* data = new QMimeData;
+      data->setImageData(image);
+      if (has) data->setText(QString::fromUtf8(text.c_str()));
+      cb->setMimeData(data);
+    } else if (has) {
       cb->setText(QString::fromUtf8(text.c_str()));
-    else if (cb->ownsClipboard())
+    } else if (cb->ownsClipboard()) {
       cb->clear();
+    }
   });
 }
 
