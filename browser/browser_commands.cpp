@@ -71,8 +71,8 @@ VOID save_as(PSTATVAR p, USHORT usCmd) {
   p->iis.hps = p->hpsSave;
   p->iis.hbm = p->hbmSave;
   p->iis.ulExportFormat = save_format(usCmd);
-  WinPostMsg(p->hwndObject, UM_EXPORT_BMP, MPFROMHWND(p->hwndFrame), MPFROMP(&p->iis));
   p->fBusy = TRUE;
+  WinPostMsg(p->hwndObject, UM_EXPORT_BMP, MPFROMHWND(p->hwndFrame), MPFROMP(&p->iis));
 }
 
 VOID copy_to_clipboard(HWND hwnd, PSTATVAR p) {

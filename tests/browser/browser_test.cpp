@@ -499,6 +499,7 @@ TEST_F(Browser, PrintSaysItIsNotAvailableYet) {
   PmvxAutoQueryText(hwndMsg, IDT_MSG_TEXT, sz, sizeof sz);
   EXPECT_STREQ(sz, "Printing is not available yet.");
   PmvxAutoPressButton(hwndMsg, IDB_MSG_BUTTON1);
+  EXPECT_TRUE(wait([&] { return !WinIsWindow(NULLHANDLE, hwndMsg); }));
   PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
 }
 
