@@ -18,6 +18,7 @@
 #include "core/menu_helpers.h"
 #include "core/message_dialog.h"
 #include "core/string_ids.h"
+#include "output/print.h"
 #include "browser/browser_internal.h"
 #include "pmvx/dos.h"
 #include "pmvx/help.h"
@@ -319,6 +320,7 @@ BOOL ReleaseBrowser(HWND hwnd, PSTATVAR p) {
   HBITMAP hbmNone = NULLHANDLE;
   DestroyBitmap(&p->hdcWindow, &p->hpsWindow, &hbmNone);
   FreeFileList(&p->ppszFiles);
+  FreePrintData(&p->dosPrint);
   if (p->hwndObject) WinPostMsg(p->hwndObject, WM_QUIT, MPVOID, MPVOID);
   if (p->tidWork) g_ending.push_back(EndingThread{p->tidWork, p->pThreadStack});
   p->hwndObject = NULLHANDLE;

@@ -9,22 +9,17 @@
 #pragma once
 
 #include "core/messages.h"
+#include "core/progress.h"
 #include "decoders/decoder.h"
 #include "resources/browser_ids.h"
 #include "pmvx/gpi.h"
+#include "pmvx/spl.h"
 #include "pmvx/win.h"
 
 // Zoom exponents: the zoomed size is the image's shifted left by lZoom
 // (right by -lZoom when negative).
 #define BROWSER_ZOOM_MIN (-2)
 #define BROWSER_ZOOM_MAX 4
-
-// The create parameters of a notice window (dialogs 3500 and 3600): the
-// record's length and the second line.
-typedef struct _BROWSENOTICE {
-  USHORT cb;
-  PSZ pszText;
-} BROWSENOTICE, *PBROWSENOTICE;
 
 // The state of one browser window, in its client's window word QWL_USER.
 typedef struct _STATVAR {
@@ -56,9 +51,9 @@ typedef struct _STATVAR {
   IMAGEINFO iis;  // the decoded image's record; also the Save as request
   PRINTREQ printreq;
   IMAGEREQ imagereq;
-  BROWSENOTICE saveparms;
-  BROWSENOTICE printparms;
-  PDEVOPENSTRUC pPrintData;  // the printer data the print dialog filled, or 0
+  NOTICECREATE saveparms;   // dialog 3500: the file being written
+  NOTICECREATE printparms;  // dialog 3600: the printer's device name
+  DEVOPENSTRUC dosPrint;    // the printer data the print dialog filled
   TID tidWork;
 } STATVAR, *PSTATVAR;
 
@@ -85,7 +80,8 @@ BOOL InvertBilevelImage(HWND hwndError, HPS hps, HBITMAP hbm);
 BOOL CopyBitmapToClipboard(HAB hab, BOOL fPalette, HWND hwndError, HBITMAP hbmSource, HPS hpsSource,
                            HPAL hpalSource);
 
-// The Print command of a browser (menu item 420).
+// The Print command of a browser (menu item 420): the print dialog, then
+// the print request on the browser's work thread.
 VOID BrowserPrint(HWND hwnd, PSTATVAR pstatvar);
 
 // Closes every open browser (stopping work that runs) and waits until their

@@ -15,6 +15,7 @@
 #include "core/string_ids.h"
 #include "browser/browser_internal.h"
 #include "output/bmpexport.h"
+#include "output/print.h"
 #include "slides/filelist.h"
 
 namespace {
@@ -134,6 +135,7 @@ VOID BrowserSaved(HWND hwnd, PSTATVAR p) {
 
 VOID BrowserPrinted(HWND hwnd, PSTATVAR p) {
   destroy_window(&p->hwndPrintDlg);
+  FreePrintData(&p->dosPrint);
   if (p->fClosing) {
     CloseBrowserNow(hwnd, p);
     return;

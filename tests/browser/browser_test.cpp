@@ -4,211 +4,9 @@
 // information afterwards, Copy to the clipboard, two browsers side by side,
 // closing while the image still decodes, and the parts that stand alone (the
 // title of a long path, the negative of a bitmap of more than one bit).
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "core/bitmaps.h"
-#include "core/message_dialog.h"
-#include "core/progress.h"
-#include "app/program.h"
-#include "app/workthread.h"
-#include "browser/browser_internal.h"
-#include "decoders/table.h"
-#include "output/bmpexport.h"
-#include "platform/gpi/diagnostics.h"
-#include "pmvx/automation.h"
-#include "pmvx/dos.h"
-#include "pmvx/view.h"
-#include "slides/slidedraw.h"
-#include "support/program_run.h"
-
-namespace fs = std::filesystem;
+#include "browser/browser_fixture.h"
 
 namespace {
-
-class HeadlessEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/pmvx-browser-config-XXXXXX";
-    if (mkdtemp(szTemplate)) {
-      setenv("XDG_CONFIG_HOME", szTemplate, 1);
-      fs::create_directories(fs::path(szTemplate) / "pmvx");
-      std::ofstream(fs::path(szTemplate) / "pmvx" / "settings.ini") << "[PM_ControlPanel]\nLogoDisplayTime=0\n";
-    }
-    PmvxHeadlessInstall();
-  }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
-
-#define WAIT_MS 20000
-
-// The test pictures: a colour for every pel, with a red last column so that
-// the far edge can be recognised.
-ULONG pattern(ULONG x, ULONG yTop, ULONG cx) {
-  if (x == cx - 1) return 0xFF0000;
-  return ((x * 7) & 0xFF) << 16 | ((yTop * 11) & 0xFF) << 8 | ((x + yTop) % 2 ? 0x40 : 0xC0);
-}
-
-void put16(std::vector<BYTE>& v, size_t at, ULONG u) {
-  v[at] = BYTE(u);
-  v[at + 1] = BYTE(u >> 8);
-}
-void put32(std::vector<BYTE>& v, size_t at, ULONG u) {
-  put16(v, at, u & 0xFFFF);
-  put16(v, at + 2, u >> 16);
-}
-
-// A Windows 3.0 bitmap file of 24 bits per pel painted with pattern().
-void write_picture(const fs::path& path, ULONG cx, ULONG cy) {
-  ULONG cbRow = (cx * 3 + 3) / 4 * 4;
-  std::vector<BYTE> v(54 + size_t(cbRow) * cy, 0);
-  v[0] = 'B', v[1] = 'M';
-  put32(v, 2, ULONG(v.size()));
-  put32(v, 10, 54);
-  put32(v, 14, 40);
-  put32(v, 18, cx);
-  put32(v, 22, cy);
-  put16(v, 26, 1);
-  put16(v, 28, 24);
-  for (ULONG yb = 0; yb < cy; yb++)
-    for (ULONG x = 0; x < cx; x++) {
-      ULONG rgb = pattern(x, cy - 1 - yb, cx);
-      BYTE* p = &v[54 + size_t(yb) * cbRow + x * 3];
-      p[0] = BYTE(rgb), p[1] = BYTE(rgb >> 8), p[2] = BYTE(rgb >> 16);
-    }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), (std::streamsize)v.size());
-}
-
-// A client window's pels: colour at (x, y), origin bottom left.
-struct Pels {
-  ULONG cx = 0, cy = 0;
-  std::vector<BYTE> bits;
-  ULONG at(ULONG x, ULONG y) const {
-    const BYTE* p = &bits[size_t(y) * ((cx * 3 + 3) / 4 * 4) + x * 3];
-    return ULONG(p[2]) << 16 | ULONG(p[1]) << 8 | p[0];
-  }
-};
-
-Pels read_pels(HWND hwnd) {
-  Pels pels;
-  gpi_query_window_pels(hwnd, &pels.cx, &pels.cy, nullptr, 0);
-  pels.bits.resize(size_t((pels.cx * 3 + 3) / 4 * 4) * pels.cy);
-  gpi_query_window_pels(hwnd, &pels.cx, &pels.cy, pels.bits.data(), ULONG(pels.bits.size()));
-  return pels;
-}
-
-BOOL wait(const std::function<bool()>& cond) {
-  return PmvxAutoWaitFor([](PVOID pv) -> BOOL { return (*static_cast<const std::function<bool()>*>(pv))(); },
-                         const_cast<std::function<bool()>*>(&cond), WAIT_MS);
-}
-
-HWND client_of(HWND hwndFrame) { return WinWindowFromID(hwndFrame, FID_CLIENT); }
-PSTATVAR state_of(HWND hwndFrame) { return static_cast<PSTATVAR>(WinQueryWindowPtr(client_of(hwndFrame), QWL_USER)); }
-
-struct Bar {
-  SHORT sPos = 0, sFirst = 0, sLast = 0;
-  BOOL fEnabled = FALSE;
-};
-Bar query_bar(HWND hwndFrame, ULONG id) {
-  Bar b;
-  HWND hwnd = WinWindowFromID(hwndFrame, id);
-  USHORT usVisible, usTotal;
-  PmvxViewQueryScrollBar(hwnd, &b.sPos, &b.sFirst, &b.sLast, &usVisible, &usTotal);
-  b.fEnabled = WinIsWindowEnabled(hwnd);
-  return b;
-}
-
-// Where in the main window's client the middle of slide i of the first row
-// is: the slide group is drawn from the client's lower left corner.
-POINTL slide_point(LONG i) {
-  Bar v = query_bar(dsplopts.hwndFrame, FID_VERTSCROLL);
-  LONG yBitmap = (LONG)dsplopts.cy - (LONG)dsplopts.hdr.cySlide / 2;
-  POINTL ptl = {i * (LONG)dsplopts.hdr.cxSlide + 10, yBitmap - (v.sLast - v.sPos)};
-  return ptl;
-}
-
-class Browser : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PmvxHeadlessReset();
-    char szTemplate[] = "/tmp/pmvx-browser-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    dir_ = szTemplate;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    fs::create_directory(dir_ / "pics");
-  }
-  void TearDown() override {
-    EndProgramThread(thread_, done_);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
-  std::string Pic(const std::string& name) { return (dir_ / "pics" / name).string(); }
-  void AddFixture(const char* rel, const std::string& name) {
-    fs::copy_file(fs::path(PMVX_TEST_DATA) / rel, dir_ / "pics" / name);
-  }
-
-  void Start(std::vector<std::string> words) {
-    words_ = std::move(words);
-    dsplopts = DSPLOPTS{};
-    thread_ = std::thread([this] {
-      std::vector<char*> argv{const_cast<char*>("pmvx")};
-      for (std::string& w : words_) argv.push_back(w.data());
-      ProgramMain((int)argv.size(), argv.data());
-      done_ = true;
-    });
-    ASSERT_TRUE(wait([] { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }));
-  }
-
-  // The open browser frames, newest first.
-  static std::vector<HWND> Browsers() {
-    HWND ahwnd[64];
-    ULONG c = PmvxAutoListWindows(ahwnd, 64);
-    std::vector<HWND> v;
-    for (ULONG i = 0; i < c && i < 64; i++) {
-      CHAR sz[16] = "";
-      PmvxAutoQueryText(ahwnd[i], 0, sz, sizeof sz);
-      if (strncmp(sz, "PM Vexa - ", 10) == 0) v.push_back(ahwnd[i]);
-    }
-    return v;
-  }
-  // Waits for the n-th browser to have shown its image; returns its frame.
-  HWND WaitBrowser(size_t n = 1) {
-    HWND hwnd = NULLHANDLE;
-    wait([&] {
-      std::vector<HWND> v = Browsers();
-      if (v.size() < n) return false;
-      PSTATVAR p = state_of(v[0]);
-      if (!p || p->fBusy || p->iis.cx == 0) return false;
-      hwnd = v[0];
-      return true;
-    });
-    return hwnd;
-  }
-  static LONG Menu(HWND hwndFrame, USHORT id) { return PmvxAutoQueryMenuItem(hwndFrame, id, nullptr, 0); }
-  static bool Enabled(HWND hwndFrame, USHORT id) { return !(Menu(hwndFrame, id) & MIA_DISABLED); }
-
-  void Zoom(HWND hwndFrame, USHORT id) {
-    ASSERT_TRUE(PmvxAutoChooseMenuItem(hwndFrame, id)) << id;
-    ASSERT_TRUE(wait([&] { return (Menu(hwndFrame, id) & MIA_CHECKED) != 0; })) << id;
-  }
-
-  fs::path dir_, old_;
-  std::vector<std::string> words_;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
-};
 
 // What the client should show at (tx, ty) for an image of cx x cy at zoom
 // exponent z, scrolled as the bars say: the zoomed image's pel under it
@@ -486,21 +284,27 @@ TEST_F(Browser, WhileASaveRunsOnlyCopyAndGetInformationStay) {
   EXPECT_EQ(read32(sOut, 18), 21u) << "the written width";
 }
 
-TEST_F(Browser, PrintSaysItIsNotAvailableYet) {
+TEST_F(Browser, PrintWithoutAPrinterShowsThePrintDialogThatCanOnlyCancel) {
+  setenv("CUPS_SERVER", (dir_ / "no-scheduler.sock").c_str(), 1);
   write_picture(Pic("photo.bmp"), 20, 10);
   Start({"-b", Pic("photo.bmp")});
   HWND f = WaitBrowser();
   ASSERT_NE(f, NULLHANDLE);
-  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  PmvxAutoSetDialogPolicy(IDD_PRINT, PMVX_AUTO_WAIT);
   ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_PRINT_OPT));
-  HWND hwndMsg = NULLHANDLE;
-  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndMsg));
-  CHAR sz[128] = "";
-  PmvxAutoQueryText(hwndMsg, IDT_MSG_TEXT, sz, sizeof sz);
-  EXPECT_STREQ(sz, "Printing is not available yet.");
-  PmvxAutoPressButton(hwndMsg, IDB_MSG_BUTTON1);
-  EXPECT_TRUE(wait([&] { return !WinIsWindow(NULLHANDLE, hwndMsg); }));
-  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  HWND hwndDlg = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_PRINT, WAIT_MS, &hwndDlg));  // "No default printer" came and went
+  PMVXWINDOWINFO info{};
+  ASSERT_TRUE(PmvxViewQueryWindow(hwndDlg, &info));
+  EXPECT_EQ(info.hwndOwner, f);
+  EXPECT_FALSE(PmvxAutoIsEnabled(hwndDlg, IDB_PRINT_PRINT));
+  ASSERT_TRUE(PmvxAutoPressButton(hwndDlg, IDB_PRINT_CANCEL));
+  EXPECT_TRUE(wait([&] { return !WinIsWindow(NULLHANDLE, hwndDlg); }));
+  PmvxAutoSetDialogPolicy(IDD_PRINT, PMVX_AUTO_DEFAULT);
+  EXPECT_FALSE(state_of(f)->fBusy);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_SPOOLING), 0u);
+  EXPECT_TRUE(Enabled(f, MI_BR_PRINT_OPT));
+  unsetenv("CUPS_SERVER");
 }
 
 TEST_F(Browser, CopyPutsTheImageOnTheClipboardAtItsOwnSize) {
