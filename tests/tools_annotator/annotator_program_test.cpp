@@ -53,10 +53,14 @@ class AnnotatorProgram : public AnnotatorFiles {
                                       << "PV_ImageLabelOption=132\nPV_ToolSelected=820\n";
   }
   void TearDown() override {
-    EndProgramThread(thread_, done_);
-    PmvxHelpSetSearchPath(nullptr);
+    // A dialog a failed check left open is cancelled, so that the program
+    // can be closed.
     PmvxAutoSetDialogPolicy(IDD_ANNOTATOR, PMVX_AUTO_DEFAULT);
     PmvxAutoSetDialogPolicy(IDD_ANNOTATOR_OPTIONS, PMVX_AUTO_DEFAULT);
+    for (ULONG id : {IDD_ANNOTATOR, IDD_ANNOTATOR_OPTIONS})
+      if (HWND hwnd = PmvxAutoFindDialog(id)) PmvxAutoPressButton(hwnd, DID_CANCEL);
+    EndProgramThread(thread_, done_);
+    PmvxHelpSetSearchPath(nullptr);
     if (!old_.empty()) fs::current_path(old_);
     AnnotatorFiles::TearDown();
   }
@@ -124,8 +128,10 @@ TEST_F(AnnotatorProgram, ADoubleClickWithTheAnnotatorEditsTheSlidesFile) {
   // The top left slide; a slide group lower than the window sits at its
   // bottom.
   LONG cy = (LONG)dsplopts.cy, yTopSlide = cy - (LONG)dsplopts.hdr.cySlide / 2;
-  ASSERT_TRUE(PmvxAutoDoubleClick(dsplopts.hwndClient, (LONG)dsplopts.hdr.cxSlide / 2,
-                                  yTopSlide - std::max<LONG>(0, cy - rcl.yTop), 1));
+  // The dialog may open before the double click's last message is posted;
+  // the frame is then disabled and that post refused, as for a person.
+  PmvxAutoDoubleClick(dsplopts.hwndClient, (LONG)dsplopts.hdr.cxSlide / 2, yTopSlide - std::max<LONG>(0, cy - rcl.yTop),
+                      1);
   HWND hwnd = NULLHANDLE;
   ASSERT_TRUE(PmvxAutoWaitDialog(IDD_ANNOTATOR, WAIT_MS, &hwnd));
   CHAR sz[CCHMAXPATH] = "";
