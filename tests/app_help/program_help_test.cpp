@@ -31,8 +31,6 @@ class HeadlessEnvironment : public ::testing::Environment {
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
-BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
-
 struct PanelWait {
   ULONG id;
 };
@@ -49,22 +47,14 @@ class ProgramHelp : public ::testing::Test {
     fs::current_path(dir_);
   }
   void TearDown() override {
-    EndProgramThread(thread_, done_);
+    run_.End();
     PmvxHelpSetSearchPath(nullptr);
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
   void Start(const std::string& helpDirs) {
     PmvxHelpSetSearchPath(helpDirs.c_str());
-    dsplopts = DSPLOPTS{};
-    done_ = false;
-    thread_ = std::thread([this] {
-      char name[] = "pmvx";
-      char* argv[] = {name, nullptr};
-      ProgramMain(1, argv);
-      done_ = true;
-    });
-    ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, WAIT_MS));
+    ASSERT_TRUE(run_.Start({}, WAIT_MS));
   }
   bool WaitPanel(ULONG id) {
     PanelWait w{id};
@@ -76,8 +66,7 @@ class ProgramHelp : public ::testing::Test {
   }
 
   fs::path dir_, old_;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
+  ProgramRun run_;
 };
 
 TEST_F(ProgramHelp, StartsWithItsHelpAndAnswersF1) {

@@ -15,6 +15,7 @@
 #include "output_fixture.h"
 #include "pmvx/automation.h"
 #include "slides/slidegroup.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,6 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnviro
 #define WAIT_MS 20000
 #define IDD_NOTICE_WRITING 3500
 
-BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
 BOOL built(PVOID) { return !dsplopts.fBusy && dsplopts.cSlides == 3 && dsplopts.cSlidesDone == 3; }
 
 // The request a command started has ended and its notice is gone.
@@ -50,24 +50,11 @@ class ProgramOutputTest : public OutputTest {
     fs::create_directory(Path("pics"));
     for (const char* psz : {"bmp/nb_win24.bmp", "gif/by_256.gif", "bmp/im_win24.bmp"})
       fs::copy_file(fs::path(PMVX_TEST_DATA) / psz, fs::path(Path("pics")) / fs::path(psz).filename());
-    dsplopts = DSPLOPTS{};
-    sArg = Path("pics");
-    program = std::thread([this] {
-      char* argv[] = {const_cast<char*>("pmvx"), sArg.data()};
-      ProgramMain(2, argv);
-      fDone = true;
-    });
-    ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, WAIT_MS));
+    ASSERT_TRUE(run_.Start({Path("pics")}, WAIT_MS));
     ASSERT_TRUE(PmvxAutoWaitFor(built, nullptr, WAIT_MS));
   }
   void TearDown() override {
-    PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
-    while (!fDone) {
-      if (dsplopts.fUnsaved) PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
-      PmvxAutoCloseWindow(dsplopts.hwndFrame);
-      PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &fDone, 500);
-    }
-    program.join();
+    run_.End();
     OutputTest::TearDown();
   }
   // Chooses a menu item whose file dialog takes pszFile and waits for its
@@ -85,9 +72,7 @@ class ProgramOutputTest : public OutputTest {
     return v;
   }
 
-  std::string sArg;
-  std::thread program;
-  std::atomic<bool> fDone{false};
+  ProgramRun run_;
 };
 
 TEST_F(ProgramOutputTest, SaveAsExportAndOpenFromTheMenu) {

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
 BOOL idle_with_slides(PVOID) { return !dsplopts.fBusy && dsplopts.cSlides != 0 && dsplopts.cSlidesDone == dsplopts.cSlides; }
 // The print dialog fills the printer data when it opens; the completion of
 // the job frees it.
@@ -27,7 +26,7 @@ BOOL printed(PVOID) { return !dsplopts.fBusy && dosPrintData.pdriv == nullptr; }
 class PrintProgram : public CupsTest {
  protected:
   void TearDown() override {
-    EndProgramThread(thread_, done_);
+    run_.End();
     CupsTest::TearDown();
   }
   // Runs the program on a folder of three images until the slide group is built.
@@ -36,23 +35,14 @@ class PrintProgram : public CupsTest {
     for (int i = 0; i < 3; ++i)
       fs::copy_file(fs::path(PMVX_TEST_DATA) / "bmp/nb_win24.bmp", fs::path(sDir) / "pics" / (std::to_string(i) + ".bmp"));
     setenv("CUPS_SERVER", server.c_str(), 1);
-    dsplopts = DSPLOPTS{};
-    arg_ = sDir + "/pics";
-    thread_ = std::thread([this] {
-      char* argv[] = {const_cast<char*>("pmvx"), arg_.data()};
-      ProgramMain(2, argv);
-      done_ = true;
-    });
-    ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, 20000));
+    ASSERT_TRUE(run_.Start({sDir + "/pics"}));
     ASSERT_TRUE(PmvxAutoWaitFor(idle_with_slides, nullptr, 20000));
   }
   bool PrintEnabled() {
     LONG l = PmvxAutoQueryMenuItem(dsplopts.hwndFrame, MI_PRINT_OPT, nullptr, 0);
     return l >= 0 && !(l & MIA_DISABLED);
   }
-  std::string arg_;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
+  ProgramRun run_;
 };
 
 }  // namespace

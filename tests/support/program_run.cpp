@@ -2,6 +2,7 @@
 
 #include "core/message_dialog.h"
 #include "app/program.h"
+#include "core/state.h"
 #include "pmvx/automation.h"
 
 void EndProgramThread(std::thread& thread, std::atomic<bool>& fDone) {
@@ -15,3 +16,22 @@ void EndProgramThread(std::thread& thread, std::atomic<bool>& fDone) {
   }
   thread.join();
 }
+
+BOOL ProgramWorkerReady(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
+
+bool ProgramRun::Start(std::vector<std::string> words, ULONG msWait) {
+  End();
+  words_ = std::move(words);
+  dsplopts = DSPLOPTS{};  // nothing of an earlier run counts as started
+  fDone = false;
+  rc = -1;
+  thread = std::thread([this] {
+    std::vector<char*> argv{const_cast<char*>("pmvx")};
+    for (std::string& w : words_) argv.push_back(w.data());
+    rc = ProgramMain((int)argv.size(), argv.data());
+    fDone = true;
+  });
+  return PmvxAutoWaitFor(ProgramWorkerReady, nullptr, msWait);
+}
+
+void ProgramRun::End() { EndProgramThread(thread, fDone); }

@@ -1,8 +1,34 @@
-// For tests that run the whole program on a thread of their own.
+// For tests that run the whole program on a thread of their own, driving it
+// through the headless view from the test's thread.
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "pmvx/types.h"
+
+// TRUE once the main window's work thread has started (for PmvxAutoWaitFor).
+BOOL ProgramWorkerReady(PVOID);
+
+// One run of ProgramMain.
+struct ProgramRun {
+  std::thread thread;
+  std::atomic<bool> fDone{false};
+  int rc = -1;  // what ProgramMain returned
+
+  // Forgets the program state of an earlier run, starts ProgramMain with
+  // "pmvx" and the words as its command line, and waits up to msWait for its
+  // work thread.  False when the work thread did not come.
+  bool Start(std::vector<std::string> words, ULONG msWait = 20000);
+  // Ends a run that the test left going (see EndProgramThread).
+  void End();
+  ~ProgramRun() { End(); }
+
+ private:
+  std::vector<std::string> words_;
+};
 
 // Ends a program run that a test left going: whatever dialog is open is
 // answered, and the main window is closed again and again until the program

@@ -30,7 +30,6 @@ namespace {
 
 #define WAIT_MS 20000
 
-BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
 BOOL built(PVOID pv) {
   return !dsplopts.fBusy && dsplopts.cSlides != 0 && dsplopts.cSlidesDone == *static_cast<USHORT*>(pv);
 }
@@ -63,24 +62,15 @@ class ToolsProgram : public ::testing::Test {
     setenv("PMVX_RECORD", record_.c_str(), 1);
   }
   void TearDown() override {
-    EndProgramThread(thread_, done_);
+    run_.End();
     for (ULONG id : {IDD_DELETER, IDD_EXTERNAL_TOOL_OPTIONS}) PmvxAutoSetDialogPolicy(id, PMVX_AUTO_DEFAULT);
     for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "PMVX_RECORD"}) unsetenv(name);
     fs::current_path(old_);
   }
   void Start(const std::string& ini, std::vector<std::string> words, USHORT cFiles = 2) {
     std::ofstream(dir_ / "PMVX.INI") << "[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00  (4/24/95)\n" << ini;
-    words_ = std::move(words);
-    words_.push_back(pics_);
-    dsplopts = DSPLOPTS{};
-    done_ = false;
-    thread_ = std::thread([this] {
-      std::vector<char*> argv{const_cast<char*>("pmvx")};
-      for (std::string& w : words_) argv.push_back(w.data());
-      ProgramMain((int)argv.size(), argv.data());
-      done_ = true;
-    });
-    ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, WAIT_MS));
+    words.push_back(pics_);
+    ASSERT_TRUE(run_.Start(std::move(words), WAIT_MS));
     ASSERT_TRUE(PmvxAutoWaitFor(built, &cFiles, WAIT_MS));
   }
   // The client point over the middle of slide i.
@@ -146,9 +136,7 @@ class ToolsProgram : public ::testing::Test {
 
   TempFolder dir_;
   std::string old_, pics_, record_;
-  std::vector<std::string> words_;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
+  ProgramRun run_;
 };
 
 TEST_F(ToolsProgram, EachToolsPointerShowsOverTheSlidesFromTheSavedOneOn) {

@@ -31,7 +31,6 @@ namespace {
 
 #define WAIT_MS 20000
 
-BOOL worker_ready(PVOID) { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }
 BOOL built(PVOID pv) {
   return !dsplopts.fBusy && dsplopts.cSlides != 0 && dsplopts.cSlidesDone == *static_cast<USHORT*>(pv);
 }
@@ -59,22 +58,14 @@ class AnnotatorProgram : public AnnotatorFiles {
     PmvxAutoSetDialogPolicy(IDD_ANNOTATOR_OPTIONS, PMVX_AUTO_DEFAULT);
     for (ULONG id : {IDD_ANNOTATOR, IDD_ANNOTATOR_OPTIONS})
       if (HWND hwnd = PmvxAutoFindDialog(id)) PmvxAutoPressButton(hwnd, DID_CANCEL);
-    EndProgramThread(thread_, done_);
+    run_.End();
     PmvxHelpSetSearchPath(nullptr);
     if (!old_.empty()) fs::current_path(old_);
     AnnotatorFiles::TearDown();
   }
   void Start() {
     PmvxHelpSetSearchPath(PMVX_SOURCE_DIR "/resources/data");
-    dsplopts = DSPLOPTS{};
-    done_ = false;
-    thread_ = std::thread([this] {
-      std::string sPics = dir_ + "/pics";
-      char* argv[] = {const_cast<char*>("pmvx"), sPics.data()};
-      ProgramMain(2, argv);
-      done_ = true;
-    });
-    ASSERT_TRUE(PmvxAutoWaitFor(worker_ready, nullptr, WAIT_MS));
+    ASSERT_TRUE(run_.Start({dir_ + "/pics"}, WAIT_MS));
     USHORT c = 2;
     ASSERT_TRUE(PmvxAutoWaitFor(built, &c, WAIT_MS));
   }
@@ -102,8 +93,7 @@ class AnnotatorProgram : public AnnotatorFiles {
   }
 
   fs::path old_;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
+  ProgramRun run_;
 };
 
 TEST_F(AnnotatorProgram, ABuildAfterAnnotatingShowsTheAnnotationLine) {

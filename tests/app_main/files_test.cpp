@@ -1,0 +1,149 @@
+// Slide group files: Open and Save as with their questions, Save as then
+// Open, an export that counts as saved, a group file on the command line,
+// and Save current option settings.
+#include "program_fixture.h"
+
+namespace {
+
+TEST_F(Program, OpenOffersOnlySlideGroupFilesAndSaveAsAsksBeforeReplacing) {
+  std::ofstream(dir_ / "pics" / "group.vx1") << "x";
+  std::ofstream(dir_ / "pics" / "photo.bmp") << "x";
+  Start({});
+  // Cancelled Open: nothing starts.
+  PmvxAutoAnswerFileDialog(nullptr, nullptr, Pics().c_str());
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_OPEN_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_FILE_DIALOG, 0) == 1; },
+                              nullptr, WAIT_MS));
+  PMVXEVENT ev[64];
+  ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 64), 64);
+  std::vector<std::string> listed;
+  for (ULONG i = 0; i < c; i++)
+    if (ev[i].ulKind == PMVX_EV_FILE_LIST) listed.push_back(ev[i].szText);
+  EXPECT_EQ(listed, std::vector<std::string>{"group.vx1"});
+  EXPECT_FALSE(dsplopts.fBusy);
+
+  // The overwrite question of Save as and Export, with No as its default,
+  // asked here on a thread of the test's own.
+  std::string existing = (dir_ / "pics" / "photo.bmp").string();
+  std::string fresh = (dir_ / "pics" / "new.bmp").string();
+  std::thread([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    EXPECT_FALSE(ConfirmOverwrite(HWND_DESKTOP, existing.c_str()));
+    PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+    EXPECT_TRUE(ConfirmOverwrite(HWND_DESKTOP, existing.c_str()));
+    EXPECT_TRUE(ConfirmOverwrite(HWND_DESKTOP, fresh.c_str()));
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }).join();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 2u);
+}
+
+BOOL saved(PVOID) { return !dsplopts.fBusy && !dsplopts.fUnsaved; }
+
+TEST_F(Program, SaveAsThenOpenRestoresTheGroupAndClosingAsksNothing) {
+  for (int i = 0; i < 3; i++) AddImage(0, "g" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(3);
+  ULONG cx = dsplopts.cx, cy = dsplopts.cy;
+  std::string group = (dir_ / "three.vx1").string();
+  PmvxAutoClearEvents();
+  PmvxAutoAnswerFileDialog(group.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEAS_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(saved, nullptr, WAIT_MS));
+  EXPECT_TRUE(fs::exists(group));
+  EXPECT_STREQ(dsplopts.szGroupFile, group.c_str());
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_WRITING), 1u);
+  EXPECT_EQ(hwndNoticeDlg, NULLHANDLE) << "the notice goes with the completion";
+  for (USHORT id : {MI_SAVEAS_OPT, MI_EXPORT_OPT, MI_NEW_OPT}) EXPECT_TRUE(Enabled(id)) << id;
+
+  // Open it again: the loading notice, then the group as it was saved.
+  PmvxAutoAnswerFileDialog(group.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_OPEN_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(
+      [](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING) == 1; }, nullptr,
+      WAIT_MS));
+  Sync();  // the Open command has run to its end
+  ASSERT_TRUE(PmvxAutoWaitFor(build_done, nullptr, WAIT_MS));
+  EXPECT_EQ(dsplopts.cSlides, 3);
+  EXPECT_EQ(dsplopts.cx, cx);
+  EXPECT_EQ(dsplopts.cy, cy);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING), 1u);
+  EXPECT_EQ(hwndLoading, NULLHANDLE);
+  EXPECT_TRUE(Enabled(MI_SAVEAS_OPT));
+  EXPECT_FALSE(dsplopts.fUnsaved);
+
+  PmvxAutoClearEvents();
+  Close();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u);
+}
+
+TEST_F(Program, ASuccessfulExportAlsoCountsAsSaved) {
+  for (int i = 0; i < 2; i++) AddImage(0, "x" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(2);
+  std::string bmp = (dir_ / "group.bmp").string();
+  PmvxAutoAnswerFileDialog(bmp.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_EXPORT_WIN30_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(saved, nullptr, WAIT_MS));
+  EXPECT_TRUE(fs::exists(bmp));
+  PmvxAutoClearEvents();
+  Close();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u);
+}
+
+TEST_F(Program, AGroupFileOnTheCommandLineIsOpenedWhateverItsCase) {
+  for (int i = 0; i < 2; i++) AddImage(0, "o" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(2);
+  std::string group = (dir_ / "two.vx1").string();
+  PmvxAutoAnswerFileDialog(group.c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEAS_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(saved, nullptr, WAIT_MS));
+  Close();
+  fs::rename(group, dir_ / "TWO.Vx1");
+
+  PmvxAutoClearEvents();
+  Start({"-ai", (dir_ / "TWO.Vx1").string()});
+  ASSERT_TRUE(PmvxAutoWaitFor(
+      [](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_LOADING) == 1; }, nullptr,
+      WAIT_MS));
+  Sync();
+  ASSERT_TRUE(PmvxAutoWaitFor(build_done, nullptr, WAIT_MS));
+  EXPECT_EQ(dsplopts.cSlides, 2);
+  EXPECT_FALSE(dsplopts.fCmdOpen);
+  EXPECT_FALSE(dsplopts.fCreateIcons) << "switch I counts only for a build";
+  EXPECT_FALSE(dsplopts.fAllFiles);
+  EXPECT_TRUE(Enabled(MI_SAVEAS_OPT));
+}
+
+TEST_F(Program, SaveCurrentOptionSettingsAsksFirstAndWritesOnYes) {
+  setenv("DPATH", dir_.c_str(), 1);
+  Start({});
+  fs::path ini = fs::path(PrfQueryDataPath()) / "PMVX.INI";
+  fs::remove(ini);
+  // The question's default is No: nothing is written.
+  auto answered = [](ULONG n) {
+    struct W { ULONG n; } w{n};
+    return PmvxAutoWaitFor(
+        [](PVOID pv) -> BOOL {
+          return PmvxAutoCountEvents(PMVX_EV_DIALOG_ANSWERED, IDD_MESSAGE) >= static_cast<W*>(pv)->n &&
+                 WinIsWindowEnabled(dsplopts.hwndFrame);
+        },
+        &w, WAIT_MS);
+  };
+  PmvxAutoClearEvents();
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEOPTIONS_OPT));
+  ASSERT_TRUE(answered(1));
+  Sync();
+  EXPECT_FALSE(fs::exists(ini) || fs::exists(dir_ / "PMVX.INI"));
+  PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, IDB_MSG_BUTTON1);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEOPTIONS_OPT));
+  ASSERT_TRUE(answered(2));
+  Sync();
+  EXPECT_TRUE(fs::exists(ini) || fs::exists(dir_ / "PMVX.INI"));
+  fs::remove(ini);
+  unsetenv("DPATH");
+}
+
+}  // namespace
