@@ -151,6 +151,17 @@ TEST_F(AnnotatorDialog, ShowsTheAnnotationAndStoresTheEditedText) {
   EXPECT_EQ(Value("user..COMMENTS"), std::string("\xDF\xFF\0\0\0\0", 6));
 }
 
+TEST_F(AnnotatorDialog, TwoLinesTypedWithTheKeyboardAreStored) {
+  DialogThread run([this] { return RunAnnotator(HWND_DESKTOP, file_.c_str(), ".COMMENTS"); });
+  HWND hwnd = Wait(IDD_ANNOTATOR);
+  ASSERT_NE(hwnd, NULLHANDLE);
+  // Enter in the field starts a line; Enter on the dialog presses OK.
+  ASSERT_TRUE(PmvxAutoTypeText(WinWindowFromID(hwnd, IDM_ANNOTATOR_TEXT), "Harbour at dawn\nfishing boats"));
+  ASSERT_TRUE(PmvxAutoSendChar(hwnd, KC_VIRTUALKEY, 0, VK_ENTER));
+  EXPECT_EQ(run.Join(), 1u);
+  EXPECT_EQ(Read(".COMMENTS"), (std::vector<std::string>{"Harbour at dawn", "fishing boats"}));
+}
+
 // What the dialog shows on a file whose file system has no user attributes:
 // the message, then only Cancel works.
 void expect_no_attributes(const std::string& file) {

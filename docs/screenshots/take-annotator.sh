@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Takes the annotator's screenshots of this folder with mouse and keyboard
+# alone: pmvx under Xvfb with openbox on the bundled samples, the Annotator
+# tool selected (Alt+A), a double click on the first slide, two lines typed
+# into the Annotator, OK (Tab, Enter), then New from the current directory
+# (Ctrl+D, "Yes" to replacing the unsaved group) with the annotation line in
+# the labels.  Needs xvfb, openbox, xdotool and imagemagick.
+# Usage: docs/screenshots/take-annotator.sh [build dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+pmvx=${1:-$root/build}/pmvx
+out=${PMVX_SHOTS:-$root/docs/screenshots}
+work=$(mktemp -d)
+trap 'kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=:122 XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
+chmod 700 "$work"
+mkdir -p "$XDG_CONFIG_HOME/pmvx" "$work/pics"
+printf '[PM_ControlPanel]\nLogoDisplayTime=0\n' > "$XDG_CONFIG_HOME/pmvx/settings.ini"
+cp "$root"/samples/* "$work/pics/"
+# Labels: number, name, dimensions and the annotation line.
+printf '[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00  (4/24/95)\nPV_ImageLabelOption=141\n' \
+  > "$work/pics/PMVX.INI"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & pids="$!"
+sleep 1
+openbox >/dev/null 2>&1 & pids="$pids $!"
+sleep 1
+shot() { import -window root "$work/full.png"; convert "$work/full.png" -crop "$2" +repage -colors 192 "PNG8:$out/$1.png"; }
+(cd "$work/pics" && exec "$pmvx" "$work/pics") & app=$!; pids="$pids $app"
+sleep 3
+xdotool windowactivate --sync "$(xdotool search --name '^PM Vexa$' | head -1)"
+xdotool key alt+a; sleep 0.5
+xdotool mousemove 205 250 click --repeat 2 --delay 100 1; sleep 1.5
+xdotool type --delay 40 'Harbour at dawn'; xdotool key Return; xdotool type --delay 40 'fishing boats, east pier'
+sleep 0.5; shot annotator 640x400+192+184
+xdotool key Tab Return; sleep 1
+xdotool key ctrl+d; sleep 1.2; xdotool key alt+y; sleep 3
+shot annotated-slide-group 770x580+125+92
+getfattr -d "$work/pics/gradient.jpg" || true
+xdotool key F3; sleep 0.8; xdotool key alt+y; sleep 0.5
