@@ -26,11 +26,11 @@ EditResult edit_window(HWND hwnd, const std::function<EditResult(EditState&)>& o
     EditModel* m = w ? dynamic_cast<EditModel*>(w->model.get()) : nullptr;
     if (!m) return EDIT_NOT_MINE;
     s = m->edit;
-    // The window text is the truth: a text set another way is taken as it is.
+    // The window text is the truth: a text set another way is taken as it
+    // is, with the cursor at its end as after any set text.
     if (s.text != w->text) {
       s.text = w->text;
-      s.anchor = edit_fit(s.text, s.anchor);
-      s.cursor = edit_fit(s.text, s.cursor);
+      s.anchor = s.cursor = s.text.size();
     }
     s.readonly = (w->style & m->readonly_style) != 0;
     on_change = m->code_change;
@@ -97,8 +97,9 @@ BOOL edit_query_selection(HWND hwnd, LONG* pichAnchor, LONG* pichCursor) {
   EditModel* m = w ? dynamic_cast<EditModel*>(w->model.get()) : nullptr;
   if (!m) return FALSE;
   const std::string& t = w->text;
-  if (pichAnchor) *pichAnchor = edit_char_of(t, edit_fit(t, m->edit.anchor));
-  if (pichCursor) *pichCursor = edit_char_of(t, edit_fit(t, m->edit.cursor));
+  bool same = m->edit.text == t;  // else a text set another way: the cursor at its end
+  if (pichAnchor) *pichAnchor = edit_char_of(t, same ? m->edit.anchor : t.size());
+  if (pichCursor) *pichCursor = edit_char_of(t, same ? m->edit.cursor : t.size());
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 // change is reported to the owner with LN_SELECT (CBN_LBSELECT for combo
 // boxes), whether a user or the program made it.
 #include <algorithm>
+#include <cctype>
 #include <strings.h>
 
 #include "win/models.h"
@@ -23,6 +24,7 @@ struct ListModel : Model {
   bool multiple = false;
   bool combo = false;
   LONG top = 0;
+  LONG caret = -1;  // the item the keyboard is on
   void fill_info(PMVXWINDOWINFO* pinfo) const override {
     pinfo->lState = -1;
     for (size_t i = 0; i < items.size(); ++i)
@@ -237,6 +239,66 @@ MRESULT list_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Keys of a list: Up, Down, Page Up, Page Down, Home and End move the
+// keyboard's item (choosing it, unless the list takes several), Space
+// chooses or drops it in a list of several, a letter goes to the next item
+// that starts with it.  Other keys go on to the owner.
+MRESULT list_key(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1), vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0, ch = SHORT1FROMMP(mp2);
+  if (fs & (KC_KEYUP | KC_ALT | KC_CTRL)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  LONG caret, n, target;
+  bool multiple, selected = false;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    ListModel* m = model_locked<ListModel>(hwnd);
+    if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    n = (LONG)m->items.size();
+    caret = m->caret;
+    if (caret < 0 || caret >= n)
+      for (LONG i = 0; i < n; ++i)
+        if (m->items[(size_t)i].selected) {
+          caret = i;
+          break;
+        }
+    multiple = m->multiple;
+    target = caret;
+    switch (vk) {
+      case VK_UP: target = caret - 1; break;
+      case VK_DOWN: target = caret + 1; break;
+      case VK_PAGEUP: target = caret - 8; break;
+      case VK_PAGEDOWN: target = caret + 8; break;
+      case VK_HOME: target = 0; break;
+      case VK_END: target = n - 1; break;
+      case VK_SPACE: break;
+      case 0:
+        if (!(fs & KC_CHAR) || ch <= ' ' || ch > 127) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        for (LONG k = 1; k <= n; ++k) {
+          LONG i = ((caret < 0 ? -1 : caret) + k) % n;
+          const std::string& t = m->items[(size_t)i].text;
+          if (!t.empty() && std::tolower((unsigned char)t[0]) == std::tolower(ch)) {
+            target = i;
+            break;
+          }
+        }
+        break;
+      default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    if (n == 0) return MRFROMLONG(TRUE);
+    target = std::clamp<LONG>(target, 0, n - 1);
+    m->caret = target;
+    selected = m->items[(size_t)target].selected;
+  }
+  if (vk == VK_SPACE) {
+    if (multiple || !selected) select(hwnd, (SHORT)target, multiple ? !selected : true);
+  } else if (!multiple && (target != caret || !selected)) {
+    select(hwnd, (SHORT)target, true);
+  } else {
+    view_window_changed(hwnd, PMVX_CHANGED_STATE);
+  }
+  return MRFROMLONG(TRUE);
+}
+
 void create_model(HWND hwnd, bool combo) {
   std::lock_guard<std::mutex> lock(registry_mutex());
   Window* w = find_window_locked(hwnd);
@@ -256,6 +318,11 @@ MRESULT EXPENTRY listbox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     notify(hwnd, false, LN_ENTER, CBN_ENTER);
     return MRFROMLONG(TRUE);
   }
+  if (msg == WM_CHAR) return list_key(hwnd, msg, mp1, mp2);
+  if (msg == WM_BUTTON1DOWN) {
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    return MRFROMLONG(TRUE);
+  }
   return list_message(hwnd, msg, mp1, mp2);
 }
 
@@ -269,6 +336,8 @@ MRESULT EXPENTRY combobox_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       notify(hwnd, true, 0, CBN_EFCHANGE);
       return r;
     }
+    case WM_CHAR:
+      return list_key(hwnd, msg, mp1, mp2);
     default:
       return list_message(hwnd, msg, mp1, mp2);
   }

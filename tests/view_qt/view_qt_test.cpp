@@ -14,7 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSpinBox>
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QWidgetAction>
 #include <QMenu>
@@ -457,7 +457,7 @@ TEST_F(QtView, MessageBoxOfTheWorkThreadTakesTheUsersButton) {
       if (!box || !box->isVisible()) continue;
       text = box->text();
       for (QAbstractButton* b : box->buttons())
-        if (b->text() == QStringLiteral("No")) b->click();
+        if (b->text() == QStringLiteral("&No")) b->click();
     }
   });
   clicker.start(10);
@@ -482,20 +482,22 @@ TEST_F(QtView, ListsAndSpinButtonsShowTheirModelsAndTakeChoices) {
   WinSendDlgItemMsg(dlg, 20, SPBM_SETCURRENTVALUE, MPFROMLONG(5), nullptr);
   WinShowWindow(dlg, TRUE);
   QListWidget* list = nullptr;
-  QSpinBox* spin = nullptr;
+  QAbstractSpinBox* spin = nullptr;
   ASSERT_TRUE(pump_until([&] {
     QWidget* w = find_top(QStringLiteral("Lists"));
     list = w ? w->findChild<QListWidget*>() : nullptr;
-    spin = w ? w->findChild<QSpinBox*>() : nullptr;
-    return list && spin && list->count() == 3 && spin->value() == 5;
+    spin = w ? w->findChild<QAbstractSpinBox*>() : nullptr;
+    return list && spin && list->count() == 3 && spin->text() == QStringLiteral("5");
   }));
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("Size"));
-  EXPECT_EQ(spin->maximum(), 100);
 
-  // The person picks Date and types 7.
+  // The person picks Date and types 7 over the 5.
   list->item(2)->setSelected(true);
   emit list->itemClicked(list->item(2));
-  spin->setValue(7);
+  for (auto [key, text] : {std::pair{Qt::Key_Backspace, ""}, std::pair{Qt::Key_7, "7"}, std::pair{Qt::Key_Return, "\r"}}) {
+    QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    QApplication::sendEvent(spin, &k);
+  }
   auto state = [&](USHORT id) {
     PMVXWINDOWINFO info;
     return PmvxViewQueryWindow(WinWindowFromID(dlg, id), &info) ? info.lState : -100;

@@ -9,12 +9,18 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextBlock>
+#include <QAbstractSpinBox>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -429,7 +435,7 @@ QWidget* make_button(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent) {
     }
   }
   b->setAutoExclusive(false);  // the platform keeps radio groups
-  b->setFocusPolicy(Qt::NoFocus);
+  b->setFocusPolicy(Qt::ClickFocus);
   // The platform's button decides what a click does and its new state.
   QObject::connect(b, &QAbstractButton::clicked, b, [hwnd] { post_to(hwnd, BM_CLICK, MPFROMSHORT(TRUE), nullptr); });
   return b;
@@ -454,32 +460,111 @@ void sync_button(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
 
 // --- entry fields ----------------------------------------------------------------------
 
-// Shows the model's text; keys go to the entry field's window as WM_CHAR.
+// Shows the model's text and selection; keys go to the field's window as
+// WM_CHAR (forward_keys), a selection made with the mouse as EM_SETSEL.
 class EntryWidget : public QLineEdit {
  public:
-  EntryWidget(HWND hwnd, QWidget* parent) : QLineEdit(parent), hwnd_(hwnd) {}
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (!post_key(hwnd_, e, false)) QLineEdit::keyPressEvent(e);
+  EntryWidget(HWND hwnd, QWidget* parent) : QLineEdit(parent), hwnd_(hwnd) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setFocusPolicy(Qt::ClickFocus);
+    auto tell = [this] {
+      if (syncing_) return;
+      int start = selectionStart(), cursor = cursorPosition();
+      int anchor = start < 0 ? cursor : (cursor == start ? start + selectedText().size() : start);
+      post_to(hwnd_, EM_SETSEL, MPFROM2SHORT(SHORT(anchor), SHORT(cursor)), nullptr);
+    };
+    QObject::connect(this, &QLineEdit::selectionChanged, this, tell);
+    QObject::connect(this, &QLineEdit::cursorPositionChanged, this, tell);
   }
-  void keyReleaseEvent(QKeyEvent* e) override { post_key(hwnd_, e, true); }
+
+  void sync(const PMVXWINDOWINFO& info) {
+    syncing_ = true;
+    QString t = window_text(hwnd_);
+    if (t != text()) setText(t);
+    LONG anchor = 0, cursor = 0;
+    if (PmvxViewQuerySelection(hwnd_, &anchor, &cursor)) {
+      if (anchor == cursor)
+        setCursorPosition(int(cursor));
+      else
+        setSelection(int(anchor), int(cursor - anchor));
+    }
+    setEchoMode((info.flStyle & ES_UNREADABLE) ? QLineEdit::Password : QLineEdit::Normal);
+    setAlignment((info.flStyle & ES_CENTER) ? Qt::AlignHCenter : (info.flStyle & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+    setFrame((info.flStyle & ES_MARGIN) != 0);
+    setReadOnly((info.flStyle & ES_READONLY) != 0);
+    syncing_ = false;
+  }
 
  private:
   HWND hwnd_;
+  bool syncing_ = false;
 };
 
 bool is_entry(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_ENTRYFIELD; }
 QWidget* make_entry(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) { return new EntryWidget(hwnd, parent); }
 void sync_entry(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
-  auto* e = static_cast<EntryWidget*>(item.widget.data());
-  if (fl & PMVX_CHANGED_TEXT) {
-    QString t = window_text(item.hwnd);
-    if (t != e->text()) e->setText(t);
+  if (fl & (PMVX_CHANGED_TEXT | PMVX_CHANGED_STATE | PMVX_CHANGED_STYLE))
+    static_cast<EntryWidget*>(item.widget.data())->sync(info);
+}
+
+// --- multi-line entry fields -------------------------------------------------------------
+
+class MleWidget : public QPlainTextEdit {
+ public:
+  MleWidget(HWND hwnd, QWidget* parent) : QPlainTextEdit(parent), hwnd_(hwnd) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setUndoRedoEnabled(false);
+    setFocusPolicy(Qt::ClickFocus);
+    auto tell = [this] {
+      if (syncing_) return;
+      QTextCursor c = textCursor();
+      post_to(hwnd_, MLM_SETSEL, MPFROMLONG(LONG(c.anchor())), MPFROMLONG(LONG(c.position())));
+    };
+    QObject::connect(this, &QPlainTextEdit::selectionChanged, this, tell);
+    QObject::connect(this, &QPlainTextEdit::cursorPositionChanged, this, tell);
   }
-  e->setEchoMode((info.flStyle & ES_UNREADABLE) ? QLineEdit::Password : QLineEdit::Normal);
-  e->setAlignment((info.flStyle & ES_CENTER) ? Qt::AlignHCenter : (info.flStyle & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
-  e->setFrame((info.flStyle & ES_MARGIN) != 0);
+
+  void sync(const PMVXWINDOWINFO& info) {
+    syncing_ = true;
+    setLineWrapMode((info.flStyle & MLS_WORDWRAP) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy((info.flStyle & MLS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((info.flStyle & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setFrameStyle((info.flStyle & MLS_BORDER) ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+    setReadOnly((info.flStyle & MLS_READONLY) != 0);
+    LONG n = std::max<LONG>(WinQueryWindowTextLength(hwnd_), 0);
+    std::string buf(size_t(n) + 1, '\0');
+    PmvxViewQueryText(hwnd_, LONG(buf.size()), buf.data());
+    QString t = QString::fromUtf8(buf.c_str());
+    if (t != toPlainText()) setPlainText(t);
+    LONG anchor = 0, cursor = 0;
+    if (PmvxViewQuerySelection(hwnd_, &anchor, &cursor)) {
+      // The model counts characters; the document counts UTF-16 units.
+      QTextCursor c(document());
+      c.setPosition(utf16_of(t, anchor));
+      c.setPosition(utf16_of(t, cursor), QTextCursor::KeepAnchor);
+      setTextCursor(c);
+      ensureCursorVisible();
+    }
+    syncing_ = false;
+  }
+
+ private:
+  static int utf16_of(const QString& t, LONG chars) {
+    int i = 0;
+    for (LONG k = 0; k < chars && i < t.size(); ++k) i += (t.at(i).isHighSurrogate() && i + 1 < t.size()) ? 2 : 1;
+    return i;
+  }
+  HWND hwnd_;
+  bool syncing_ = false;
+};
+
+bool is_mle(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_MLE; }
+QWidget* make_mle(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) { return new MleWidget(hwnd, parent); }
+void sync_mle(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
+  if (fl & (PMVX_CHANGED_TEXT | PMVX_CHANGED_STATE | PMVX_CHANGED_STYLE))
+    static_cast<MleWidget*>(item.widget.data())->sync(info);
 }
 
 // --- lists -----------------------------------------------------------------------------
@@ -548,22 +633,218 @@ void sync_combobox(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
 
 // --- spin buttons ----------------------------------------------------------------------
 
+// The field shows the model's text, typed into through WM_CHAR like an
+// entry field; the arrows and the wheel spin the model.
+class SpinWidget : public QAbstractSpinBox {
+ public:
+  SpinWidget(HWND hwnd, QWidget* parent) : QAbstractSpinBox(parent), hwnd_(hwnd) {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setFocusPolicy(Qt::ClickFocus);
+    setKeyboardTracking(false);
+  }
+  void stepBy(int steps) override {
+    if (steps) post_to(hwnd_, steps > 0 ? SPBM_SPINUP : SPBM_SPINDOWN, MPFROMLONG(LONG(std::abs(steps))), nullptr);
+  }
+  QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+  void fixup(QString&) const override {}
+
+  void sync(const PMVXWINDOWINFO& info) {
+    readonly_ = (info.flStyle & SPBS_READONLY) != 0;
+    QString t = window_text(hwnd_);
+    if (t != lineEdit()->text()) lineEdit()->setText(t);
+    LONG anchor = 0, cursor = 0;
+    if (PmvxViewQuerySelection(hwnd_, &anchor, &cursor)) {
+      if (anchor == cursor)
+        lineEdit()->setCursorPosition(int(cursor));
+      else
+        lineEdit()->setSelection(int(anchor), int(cursor - anchor));
+    }
+    setAlignment((info.flStyle & SPBS_JUSTCENTER) == SPBS_JUSTCENTER ? Qt::AlignHCenter
+                 : (info.flStyle & SPBS_JUSTRIGHT)                  ? Qt::AlignRight
+                                                                    : Qt::AlignLeft);
+    update();
+  }
+
+ protected:
+  StepEnabled stepEnabled() const override { return readonly_ ? StepNone : (StepUpEnabled | StepDownEnabled); }
+
+ private:
+  HWND hwnd_;
+  bool readonly_ = false;
+};
+
 bool is_spin(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_SPINBUTTON; }
-QWidget* make_spin(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent) {
-  auto* sp = new QSpinBox(parent);
-  sp->setReadOnly((info.flStyle & SPBS_READONLY) != 0);
-  QObject::connect(sp, &QSpinBox::valueChanged, sp, [hwnd](int v) {
-    post_to(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(LONG(v)), nullptr);
-  });
-  return sp;
-}
+QWidget* make_spin(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) { return new SpinWidget(hwnd, parent); }
 void sync_spin(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
-  if (!(fl & (PMVX_CHANGED_STATE | PMVX_CHANGED_TEXT))) return;
-  auto* sp = static_cast<QSpinBox*>(item.widget.data());
-  QSignalBlocker block(sp);
-  sp->setRange(int(std::min(info.lMin, info.lMax)), int(std::max(info.lMin, info.lMax)));
-  sp->setValue(int(info.lState));
+  if (fl & (PMVX_CHANGED_STATE | PMVX_CHANGED_TEXT | PMVX_CHANGED_STYLE))
+    static_cast<SpinWidget*>(item.widget.data())->sync(info);
 }
+
+// --- sliders ---------------------------------------------------------------------------
+
+// A Qt slider for the shaft and arm, with the model's ticks (each of its own
+// length) and scale texts drawn beside it.  A drag goes to the model as
+// PMVX_SLM_TRACK, each increment it passes and the release; a click that
+// moves the arm as a release at once.
+class SliderWidget : public QWidget {
+ public:
+  SliderWidget(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent)
+      : QWidget(parent), hwnd_(hwnd), slider_(new QSlider((info.flStyle & SLS_VERTICAL) ? Qt::Vertical : Qt::Horizontal, this)) {
+    slider_->setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(slider_);
+    slider_->setTracking(true);
+    QObject::connect(slider_, &QSlider::sliderMoved, this, [this](int v) {
+      post_to(hwnd_, PMVX_SLM_TRACK, MPFROMLONG(LONG(v)), MPFROMSHORT(FALSE));
+    });
+    QObject::connect(slider_, &QSlider::sliderReleased, this, [this] {
+      post_to(hwnd_, PMVX_SLM_TRACK, MPFROMLONG(LONG(slider_->sliderPosition())), MPFROMSHORT(TRUE));
+    });
+    QObject::connect(slider_, &QSlider::valueChanged, this, [this](int v) {
+      if (!syncing_ && !slider_->isSliderDown()) post_to(hwnd_, PMVX_SLM_TRACK, MPFROMLONG(LONG(v)), MPFROMSHORT(TRUE));
+    });
+  }
+  QSlider* slider() const { return slider_; }
+
+  void sync(const PMVXWINDOWINFO& info) {
+    syncing_ = true;
+    slider_->setRange(0, int(std::max<LONG>(info.lMax, 0)));
+    slider_->setPageStep(std::max(1, int(info.lMax + 1) / 10));
+    if (!slider_->isSliderDown()) slider_->setValue(int(info.lState));
+    slider_->setAttribute(Qt::WA_TransparentForMouseEvents, (info.flStyle & SLS_READONLY) != 0);
+    ticks_.clear();
+    ULONG n = PmvxViewQuerySliderTick(hwnd_, 0, nullptr, nullptr, 0);
+    for (ULONG i = 0; i < n && i < 4096; ++i) {
+      USHORT len = 0;
+      char text[64] = "";
+      PmvxViewQuerySliderTick(hwnd_, i, &len, text, sizeof text);
+      if (len || text[0]) ticks_.push_back({int(i), int(len), QString::fromUtf8(text)});
+    }
+    syncing_ = false;
+    layout_slider();
+    update();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { layout_slider(); }
+
+  void paintEvent(QPaintEvent*) override {
+    if (ticks_.empty()) return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    QFontMetrics fm(font());
+    bool vert = slider_->orientation() == Qt::Vertical;
+    for (const Tick& t : ticks_) {
+      int at = along(t.index);
+      if (vert) {
+        int x = slider_->geometry().right() + 1;
+        p.drawLine(x, at, x + t.length, at);
+        if (!t.text.isEmpty()) p.drawText(x + kMaxTick + 2, at + fm.ascent() / 2, t.text);
+      } else {
+        int y = slider_->geometry().bottom() + 1;
+        p.drawLine(at, y, at, y + t.length);
+        if (!t.text.isEmpty()) {
+          int w = fm.horizontalAdvance(t.text);
+          int x = std::clamp(at - w / 2, 0, std::max(0, width() - w));
+          p.drawText(x, y + kMaxTick + fm.ascent(), t.text);
+        }
+      }
+    }
+  }
+
+ private:
+  struct Tick {
+    int index, length;
+    QString text;
+  };
+  static constexpr int kMaxTick = 10;
+
+  // Where increment i lies along the shaft, in this widget.
+  int along(int i) const {
+    QStyleOptionSlider opt;
+    opt.initFrom(slider_);
+    opt.orientation = slider_->orientation();
+    opt.minimum = slider_->minimum();
+    opt.maximum = slider_->maximum();
+    int handle = slider_->style()->pixelMetric(QStyle::PM_SliderLength, &opt, slider_);
+    bool vert = opt.orientation == Qt::Vertical;
+    int span = (vert ? slider_->height() : slider_->width()) - handle;
+    int pos = QStyle::sliderPositionFromValue(opt.minimum, opt.maximum, i, std::max(span, 1), vert);
+    return (vert ? slider_->y() : slider_->x()) + handle / 2 + pos;
+  }
+
+  // The shaft takes what the ticks and texts leave.
+  void layout_slider() {
+    bool texts = std::any_of(ticks_.begin(), ticks_.end(), [](const Tick& t) { return !t.text.isEmpty(); });
+    bool marks = !ticks_.empty();
+    int room = (marks ? kMaxTick + 1 : 0) + (texts ? QFontMetrics(font()).height() : 0);
+    if (slider_->orientation() == Qt::Vertical) {
+      int w = std::max(16, width() - room - (texts ? 24 : 0));
+      slider_->setGeometry(0, 0, w, height());
+    } else {
+      slider_->setGeometry(0, 0, width(), std::max(16, height() - room));
+    }
+  }
+
+  HWND hwnd_;
+  QSlider* slider_;
+  std::vector<Tick> ticks_;
+  bool syncing_ = false;
+};
+
+bool is_slider(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_SLIDER; }
+QWidget* make_slider(HWND hwnd, const PMVXWINDOWINFO& info, QWidget* parent) { return new SliderWidget(hwnd, info, parent); }
+void sync_slider(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
+  if (fl & (PMVX_CHANGED_STATE | PMVX_CHANGED_STYLE | PMVX_CHANGED_POS))
+    static_cast<SliderWidget*>(item.widget.data())->sync(info);
+}
+
+// --- keys and focus of controls ----------------------------------------------------------
+
+// Every key a control's widget gets goes to the control's window as WM_CHAR:
+// the platform's model edits, moves or passes it on to the dialog (Tab,
+// Enter, Esc, mnemonics), and the widget shows the result.  Qt's own key
+// handling, shortcuts and input-method edits never change a widget behind
+// the model's back.  A click that gives a widget Qt's focus gives its window
+// the platform's.
+class KeyForwarder : public QObject {
+ public:
+  KeyForwarder(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::ShortcutOverride:
+        e->accept();
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        post_key(hwnd_, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyRelease);
+        return true;
+      case QEvent::InputMethod: {
+        // Composed text arrives as the characters a keyboard would send.
+        QString t = static_cast<QInputMethodEvent*>(e)->commitString();
+        for (QChar c : t)
+          post_to(hwnd_, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT(c.unicode(), 0));
+        return true;
+      }
+      case QEvent::FocusIn:
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && WinQueryFocus(HWND_DESKTOP) != hwnd_)
+          post_to(hwnd_, PMVX_WM_VIEWFOCUS, nullptr, nullptr);
+        return false;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+        // The middle button's paste of the X selection would edit the widget.
+        return static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton;
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  HWND hwnd_;
+};
 
 const ControlType kControls[] = {
     {is_menubar, make_menubar, sync_menubar},
@@ -575,9 +856,29 @@ const ControlType kControls[] = {
     {is_listbox, make_listbox, sync_listbox},
     {is_combobox, make_combobox, sync_combobox},
     {is_spin, make_spin, sync_spin},
+    {is_slider, make_slider, sync_slider},
+    {is_mle, make_mle, sync_mle},
 };
 
 }  // namespace
+
+void forward_keys(QWidget* w, HWND hwnd, ULONG kind) {
+  switch (kind) {
+    case PMVX_KIND_BUTTON:
+    case PMVX_KIND_ENTRYFIELD:
+    case PMVX_KIND_LISTBOX:
+    case PMVX_KIND_COMBOBOX:
+    case PMVX_KIND_SPINBUTTON:
+    case PMVX_KIND_SLIDER:
+    case PMVX_KIND_MLE:
+      break;
+    default:
+      return;
+  }
+  auto* f = new KeyForwarder(hwnd, w);
+  w->installEventFilter(f);
+  for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(f);
+}
 
 const ControlType* control_type_for(const PMVXWINDOWINFO& info) {
   for (const ControlType& t : kControls)

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -33,17 +34,18 @@ struct MbButton {
   const char* text;
 };
 
+// Each button with its mnemonic: Alt+letter, or the bare letter, presses it.
 std::vector<MbButton> buttons_of(ULONG set) {
   switch (set) {
-    case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
-    case MB_RETRYCANCEL: return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
-    case MB_YESNO: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
-    case MB_YESNOCANCEL: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
-    case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
-    case MB_ENTER: return {{MBID_ENTER, "Enter"}};
-    case MB_ENTERCANCEL: return {{MBID_ENTER, "Enter"}, {MBID_CANCEL, "Cancel"}};
-    default: return {{MBID_OK, "OK"}};
+    case MB_OKCANCEL: return {{MBID_OK, "&OK"}, {MBID_CANCEL, "&Cancel"}};
+    case MB_RETRYCANCEL: return {{MBID_RETRY, "&Retry"}, {MBID_CANCEL, "&Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "&Abort"}, {MBID_RETRY, "&Retry"}, {MBID_IGNORE, "&Ignore"}};
+    case MB_YESNO: return {{MBID_YES, "&Yes"}, {MBID_NO, "&No"}};
+    case MB_YESNOCANCEL: return {{MBID_YES, "&Yes"}, {MBID_NO, "&No"}, {MBID_CANCEL, "&Cancel"}};
+    case MB_CANCEL: return {{MBID_CANCEL, "&Cancel"}};
+    case MB_ENTER: return {{MBID_ENTER, "&Enter"}};
+    case MB_ENTERCANCEL: return {{MBID_ENTER, "&Enter"}, {MBID_CANCEL, "&Cancel"}};
+    default: return {{MBID_OK, "&OK"}};
   }
 }
 
@@ -257,19 +259,31 @@ ULONG run_message_box(HWND, PCSZ pszText, PCSZ pszTitle, ULONG, ULONG flStyle) {
   box.setWindowModality(Qt::ApplicationModal);
   std::vector<MbButton> set = buttons_of(flStyle & 0x000f);
   ULONG def = PmvxMessageBoxDefault(flStyle);
+  QPushButton* escape = nullptr;
   for (const MbButton& b : set) {
     QPushButton* pb = box.addButton(QString::fromLatin1(b.text), QMessageBox::ActionRole);
     if (b.id == def) box.setDefaultButton(pb);
-    if (b.id == MBID_CANCEL) box.cancel = MBID_CANCEL;
+    if (b.id == MBID_CANCEL) {
+      box.cancel = MBID_CANCEL;
+      escape = pb;
+    }
     ULONG id = b.id;
     QObject::connect(pb, &QPushButton::clicked, &box, [&box, id] {
       box.answer = id;
       wake_nested_loop();
     });
   }
-  if ((flStyle & 0x000f) == MB_OK) box.cancel = MBID_OK;  // a lone OK also answers Esc
-  box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  // Esc presses Cancel; a box of one button answers Esc with it.
+  if (set.size() == 1) {
+    box.cancel = set[0].id;
+    escape = qobject_cast<QPushButton*>(box.buttons().value(0));
+  }
+  box.setEscapeButton(escape);
   box.show();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    box.raise();
+    box.activateWindow();
+  }
   bool ok = run_nested_loop([&] { return box.answer != 0; });
   box.hide();
   return ok ? box.answer : 0;

@@ -86,6 +86,9 @@ struct ControlType {
 // (title bar, system menu, min/max buttons: the desktop draws those).
 const ControlType* control_type_for(const PMVXWINDOWINFO& info);
 
+// Sends the keys of a control's widget (and its inner widgets) to its window.
+void forward_keys(QWidget* w, HWND hwnd, ULONG kind);
+
 // The widget of a top-level frame or dialog.
 class TopWindow : public QWidget {
  public:
@@ -111,10 +114,12 @@ class TopWindow : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void changeEvent(QEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab goes to the dialog's own order
 
  private:
   void apply_geometry(const PMVXWINDOWINFO& info);
   void apply_icon();
+  void follow_focus();
   void sync_children(HWND parent, QWidget* parentWidget, LONG parentCy, ULONG fl, std::vector<HWND>& seen,
                      int depth);
   void post_position();

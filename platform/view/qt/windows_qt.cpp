@@ -115,6 +115,7 @@ void TopWindow::reconcile(ULONG fl) {
     }
   }
   setEnabled(info.fEnabled);
+  follow_focus();
   if (!icon_done_) apply_icon();
   if (info.fVisible && !isVisible()) {
     if (kind_ == PMVX_KIND_DIALOG && info.fModal) setWindowModality(Qt::WindowModal);
@@ -138,6 +139,14 @@ void TopWindow::reconcile(ULONG fl) {
   }
   if ((fl & PMVX_CHANGED_ACTIVE) && isVisible() && fl != 0xffffffff) bring_forward(this);
   --applying_;
+}
+
+// The widget of the platform's focus window gets Qt's focus (the keyboard's
+// place shows, and its keys go to it).
+void TopWindow::follow_focus() {
+  QWidget* w = widget_of(WinQueryFocus(HWND_DESKTOP));
+  if (!w || w == this || w->hasFocus() || !w->isVisible()) return;
+  if (w->focusPolicy() != Qt::NoFocus) w->setFocus(Qt::OtherFocusReason);
 }
 
 void TopWindow::apply_geometry(const PMVXWINDOWINFO& info) {
@@ -207,6 +216,7 @@ void TopWindow::sync_children(HWND parent, QWidget* parentWidget, LONG parentCy,
       item.kind = info.ulKind;
       item.type = type;
       item.widget = type->create(kids[i], info, parentWidget);
+      if (item.widget) forward_keys(item.widget, kids[i], info.ulKind);
       flItem = 0xffffffff;
     }
     QWidget* w = item.widget;
