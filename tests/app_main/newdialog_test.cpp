@@ -214,6 +214,9 @@ TEST_F(NewDialog, AddTwiceMarksCopyAndPaste) {
   EXPECT_TRUE(On(IDB_FILESEL_PASTE));
   for (USHORT id : {IDB_FILESEL_PROCESS, IDB_FILESEL_COPY, IDB_FILESEL_UNMARKALL, IDB_FILESEL_MARKALL})
     EXPECT_FALSE(On(id)) << id;
+  // Its Help button shows the dialog's own panel.
+  ASSERT_TRUE(PmvxAutoPressButton(dlg_, IDB_FILESEL_HELP));
+  EXPECT_TRUE(WaitUntil([] { return PmvxAutoCountEvents(PMVX_EV_HELP_PANEL, 800) > 0; }));
 
   // The extensions offered first, twice: every image file twice, sorted, unmarked.
   Add(SUPPORTED_IMAGE_EXTENSIONS, 3);
