@@ -18,7 +18,6 @@
 
 namespace {
 
-#define CCH_EXTENSION_FIELD 129
 
 struct FileDlgRow {
   ULONG idUse;
@@ -52,9 +51,7 @@ MRESULT file_dialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT idHelp,
       CHAR szField[CCHMAXPATHNAME] = "";
       WinQueryDlgItemText(hwnd, DID_FILENAME_ED, sizeof szField, szField);
       PCSZ pszSlash = strrchr(szField, '/');
-      CHAR szExtensions[CCH_EXTENSION_FIELD] = "";
-      snprintf(szExtensions, sizeof szExtensions, "%s", pszSlash ? pszSlash + 1 : szField);
-      return MRFROMLONG(CheckFileExtension(pszName, szExtensions));
+      return MRFROMLONG(CheckFileExtension(pszName, pszSlash ? pszSlash + 1 : szField));
     }
     case FDM_VALIDATE:
       if (!fAsk) return MRFROMLONG(TRUE);
