@@ -162,6 +162,19 @@ TEST_F(AnnotatorDialog, TwoLinesTypedWithTheKeyboardAreStored) {
   EXPECT_EQ(Read(".COMMENTS"), (std::vector<std::string>{"Harbour at dawn", "fishing boats"}));
 }
 
+// A field filled to its limit is stored whole, up to its last character.
+TEST_F(AnnotatorDialog, AFullFieldIsStoredWhole) {
+  std::string sFull(CCHANNOTATORTEXT, 'w');
+  DialogThread run([this] { return RunAnnotator(HWND_DESKTOP, file_.c_str(), ".COMMENTS"); });
+  HWND hwnd = Wait(IDD_ANNOTATOR);
+  ASSERT_TRUE(PmvxAutoSetText(hwnd, IDM_ANNOTATOR_TEXT, (sFull + "beyond").c_str()));
+  ASSERT_TRUE(PmvxAutoPressButton(hwnd, DID_OK));
+  EXPECT_EQ(run.Join(), 1u);
+  std::string v = Value("user..COMMENTS");
+  ASSERT_EQ(v.size(), 10u + CCHANNOTATORTEXT);
+  EXPECT_EQ(v.substr(10), sFull);
+}
+
 // What the dialog shows on a file whose file system has no user attributes:
 // the message, then only Cancel works.
 void expect_no_attributes(const std::string& file) {
