@@ -82,7 +82,7 @@ const DLGITEMDEF aImageInfoItems[] = {
     {WC_STATIC, IDT_INFO_PLANES, "", VALUE, 166, 118, 120, 8, nullptr},
     {WC_STATIC, NO_ID, "Image File", GROUP, 6, 26, 288, 82, nullptr},
     {WC_STATIC, NO_ID, "Name", LABEL, 12, 86, 50, 8, nullptr},
-    {WC_STATIC, IDT_INFO_NAME, "", VALUE | DT_WORDBREAK, 66, 68, 222, 26, nullptr},
+    {WC_STATIC, IDT_INFO_NAME, "", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 66, 66, 222, 28, nullptr},
     {WC_STATIC, NO_ID, "Type", LABEL, 12, 56, 150, 8, nullptr},
     {WC_STATIC, IDT_INFO_TYPE, "", VALUE, 166, 56, 120, 8, nullptr},
     {WC_STATIC, NO_ID, "Size (in bytes)", LABEL, 12, 44, 150, 8, nullptr},

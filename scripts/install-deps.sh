@@ -19,8 +19,8 @@ packages=(
   attr imagemagick libglib2.0-bin netpbm libtiff-tools libjpeg-turbo-progs python3
   # the build benchmark compares with libvips
   libvips-tools
-  # screenshots and the fuzz targets
-  xvfb xauth clang libclang-rt-14-dev
+  # screenshots, the clipboard check, and the fuzz targets
+  xvfb xauth xclip clang libclang-rt-14-dev
 )
 
 missing=()

@@ -155,6 +155,62 @@ TEST_F(Browser, NegativeOfATwoColourImageTwiceRestoresItsBits) {
   EXPECT_TRUE(wait([&] { return shown_inverted(false); }));
 }
 
+// A binary PPM (P6, maxval 255) as 0xRRGGBB, top row first.
+std::vector<ULONG> read_ppm(const fs::path& path, ULONG* pcx, ULONG* pcy) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  unsigned cx = 0, cy = 0, maxval = 0;
+  in >> magic >> cx >> cy >> maxval;
+  in.get();
+  std::vector<ULONG> v(size_t(cx) * cy);
+  for (ULONG& rgb : v) {
+    unsigned char ab[3] = {0, 0, 0};
+    in.read(reinterpret_cast<char*>(ab), 3);
+    rgb = ULONG(ab[0]) << 16 | ULONG(ab[1]) << 8 | ab[2];
+  }
+  *pcx = cx;
+  *pcy = cy;
+  return v;
+}
+
+TEST_F(Browser, TheImageShowsItsOwnColoursAtEveryDepth) {
+  const char* const aFixtures[] = {"bmp/im_win4.bmp", "bmp/im_win8.bmp", "bmp/im_win8rle.bmp", "bmp/im_win24.bmp"};
+  std::string sDir = (dir_ / "pics").string();
+  for (const char* rel : aFixtures) AddFixture(rel, fs::path(rel).filename().string());
+  Start({sDir});
+  ASSERT_TRUE(wait([] { return !dsplopts.fBusy && dsplopts.cSlidesDone == 4; }));
+  for (const char* rel : aFixtures) {
+    // The slides are sorted by name; open each in a browser of its own.
+    LONG i = 0;
+    while (i < 4 && fs::path(ppszFileList[i]).filename() != fs::path(rel).filename()) i++;
+    ASSERT_LT(i, 4) << rel;
+    POINTL ptl = slide_point(i);
+    size_t cOpen = Browsers().size();
+    ASSERT_TRUE(PmvxAutoDoubleClick(dsplopts.hwndClient, ptl.x, ptl.y, 1)) << rel;
+    HWND f = WaitBrowser(cOpen + 1);
+    ASSERT_NE(f, NULLHANDLE) << rel;
+    ULONG cx = 0, cy = 0;
+    fs::path ppm = fs::path(PMVX_TEST_DATA) / rel;
+    ppm.replace_extension(".ppm");
+    std::vector<ULONG> want = read_ppm(ppm, &cx, &cy);
+    ASSERT_EQ(cx, state_of(f)->cx) << rel;
+    std::string sWrong;
+    EXPECT_TRUE(wait([&] {
+      Pels pels = read_pels(client_of(f));
+      if (pels.cx < cx || pels.cy < cy) return false;
+      for (ULONG y = 0; y < cy; y++)
+        for (ULONG x = 0; x < cx; x++)
+          if (pels.at(x, cy - 1 - y) != want[size_t(y) * cx + x]) {
+            char sz[64];
+            snprintf(sz, sizeof sz, "(%lu,%lu) %06lX, want %06lX", x, y, pels.at(x, cy - 1 - y), want[size_t(y) * cx + x]);
+            sWrong = sz;
+            return false;
+          }
+      return true;
+    })) << rel << ": " << sWrong;
+  }
+}
+
 TEST(InvertBilevelImage, LeavesABitmapOfMoreBitsAsItIs) {
   HAB hab = WinInitialize(0);
   HDC hdc = NULLHANDLE;
