@@ -155,24 +155,6 @@ VOID browser_worker_ready(HWND hwnd, PSTATVAR p, HWND hwndObject) {
   WinPostMsg(p->hwndObject, UM_LOAD_IMAGES, MPVOID, MPFROMP(pir));
 }
 
-// A new bitmap of 4 or 8 bits starts with the standard colours, onto which a
-// copy would map the image's own: it takes the decoder bitmap's colour table
-// first (with the table, its first line), so that the copy keeps every colour
-// exactly.  Two-colour images take the image colours of the copy instead.
-VOID take_colour_table(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih) {
-  if (bmih.cBitCount != 4 && bmih.cBitCount != 8) return;
-  auto* pbmi = static_cast<PBITMAPINFO2>(calloc(1, sizeof(BITMAPINFO2) + 255 * sizeof(RGB2)));
-  ULONG cbLine = ((bmih.cBitCount * bmih.cx + 31) / 32) * 4 * bmih.cPlanes;
-  auto* pbLine = static_cast<PBYTE>(calloc(1, cbLine ? cbLine : 1));
-  if (pbmi && pbLine) {
-    memcpy(pbmi, &bmih, sizeof bmih);
-    pbmi->cy = 1;
-    if (GpiQueryBitmapBits(hpsFrom, 0, 1, pbLine, pbmi) == 1) GpiSetBitmapBits(hpsTo, 0, 1, pbLine, pbmi);
-  }
-  free(pbLine);
-  free(pbmi);
-}
-
 // Makes hbmSave the same shape as the decoder's bitmap and copies the image
 // into it; FALSE (the background bitmap back in place) when the copy cannot
 // be made.
@@ -209,7 +191,7 @@ BOOL copy_image(HWND hwnd, PSTATVAR p, const IMAGEINFO* piis) {
   if (GpiSetBitmap(p->hpsSave, p->hbmSave) == HBM_ERROR)
     LogPMError(hwnd, "Browse WM_COMMAND(MI_BR_NEW_OPT): GpiSetBitmap pstatvar->hpsSave - pstatvar->hbmSave", TRUE);
 
-  take_colour_table(piis->hps, p->hpsSave, bmihNew);
+  TakeColourTable(piis->hps, p->hpsSave, bmihNew);
 
   IMAGEBUNDLE ib = {CLR_WHITE, CLR_BLACK, 0, 0};
   GpiSetAttrs(p->hpsSave, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
@@ -276,6 +258,20 @@ VOID browser_close(HWND hwnd, PSTATVAR p) {
 }
 
 }  // namespace
+
+VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih) {
+  if (bmih.cBitCount != 4 && bmih.cBitCount != 8) return;
+  auto* pbmi = static_cast<PBITMAPINFO2>(calloc(1, sizeof(BITMAPINFO2) + 255 * sizeof(RGB2)));
+  ULONG cbLine = ((bmih.cBitCount * bmih.cx + 31) / 32) * 4 * bmih.cPlanes;
+  auto* pbLine = static_cast<PBYTE>(calloc(1, cbLine ? cbLine : 1));
+  if (pbmi && pbLine) {
+    memcpy(pbmi, &bmih, sizeof bmih);
+    pbmi->cy = 1;
+    if (GpiQueryBitmapBits(hpsFrom, 0, 1, pbLine, pbmi) == 1) GpiSetBitmapBits(hpsTo, 0, 1, pbLine, pbmi);
+  }
+  free(pbLine);
+  free(pbmi);
+}
 
 // The title "PM Vexa - <path>" in cbTitle bytes.  A path too long for it
 // loses its beginning, shown as "...", so that the file's name stays; the

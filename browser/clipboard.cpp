@@ -8,7 +8,7 @@
 
 #include "core/bitmaps.h"
 #include "core/debuglog.h"
-#include "browser/browser.h"
+#include "browser/browser_internal.h"
 
 namespace {
 
@@ -36,6 +36,7 @@ BOOL copy_bits(HWND hwndError, HBITMAP hbmSource, HPS hpsSource, HPS hpsClipbrd,
     GpiDeleteBitmap(hbm);
     return FALSE;
   }
+  TakeColourTable(hpsSource, hpsClipbrd, bmihNew);
   IMAGEBUNDLE ib = {CLR_WHITE, CLR_BLACK, 0, 0};
   GpiSetAttrs(hpsClipbrd, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
   POINTL aptl[4] = {{0, 0}, {(LONG)bmih.cx, (LONG)bmih.cy}, {0, 0}, {(LONG)bmih.cx, (LONG)bmih.cy}};

@@ -111,6 +111,14 @@ inline BOOL wait(const std::function<bool()>& cond) {
                          const_cast<std::function<bool()>*>(&cond), WAIT_MS);
 }
 
+// Empties the platform's clipboard (it is the process's, shared by the tests).
+inline void empty_clipboard() {
+  HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+  WinOpenClipbrd(hab);
+  WinEmptyClipbrd(hab);
+  WinCloseClipbrd(hab);
+}
+
 inline HWND client_of(HWND hwndFrame) { return WinWindowFromID(hwndFrame, FID_CLIENT); }
 inline PSTATVAR state_of(HWND hwndFrame) { return static_cast<PSTATVAR>(WinQueryWindowPtr(client_of(hwndFrame), QWL_USER)); }
 

@@ -208,6 +208,21 @@ TEST_F(Browser, TheImageShowsItsOwnColoursAtEveryDepth) {
           }
       return true;
     })) << rel << ": " << sWrong;
+    // The clipboard gets the same colours.
+    empty_clipboard();
+    ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_COPY_OPT));
+    ULONG cbRow = (cx * 3 + 3) / 4 * 4;
+    std::vector<BYTE> rows(size_t(cbRow) * cy);
+    ASSERT_TRUE(wait([&] {
+      ULONG cxClip = 0, cyClip = 0;
+      if (!PmvxViewQueryClipboardImage(&cxClip, &cyClip, rows.data(), ULONG(rows.size())) || cxClip != cx) return false;
+      for (ULONG y = 0; y < cy; y++)
+        for (ULONG x = 0; x < cx; x++) {
+          const BYTE* q = &rows[size_t(cy - 1 - y) * cbRow + x * 3];
+          if ((ULONG(q[2]) << 16 | ULONG(q[1]) << 8 | q[0]) != want[size_t(y) * cx + x]) return false;
+        }
+      return true;
+    })) << rel << ": the clipboard's copy";
   }
 }
 
@@ -369,6 +384,7 @@ TEST_F(Browser, CopyPutsTheImageOnTheClipboardAtItsOwnSize) {
   HWND f = WaitBrowser();
   ASSERT_NE(f, NULLHANDLE);
   Zoom(f, MI_BR_ZOOMIN2_OPT);  // the copy is the image's size, whatever the zoom
+  empty_clipboard();
   ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_COPY_OPT));
   ULONG cx = 0, cy = 0;
   ASSERT_TRUE(wait([&] { return PmvxViewQueryClipboardImage(&cx, &cy, nullptr, 0) != FALSE; }));
