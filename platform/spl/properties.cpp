@@ -23,6 +23,43 @@ void copy_text(char* psz, size_t cch, const std::string& s) {
   psz[n] = 0;
 }
 
+// What a person reads for the options and values CUPS leaves untranslated
+// (it has no catalogue for them on many systems).
+struct Label {
+  const char* pszName;
+  const char* pszLabel;
+};
+const Label kOptionLabels[] = {{"media", "Media Size"},           {"print-color-mode", "Color Mode"},
+                               {"sides", "2-Sided Printing"},     {"print-quality", "Print Quality"},
+                               {"output-bin", "Output Tray"}};
+const Label kValueLabels[] = {{"color", "Color"},
+                              {"monochrome", "Monochrome"},
+                              {"auto", "Automatic"},
+                              {"one-sided", "Off"},
+                              {"two-sided-long-edge", "Long Edge (Standard)"},
+                              {"two-sided-short-edge", "Short Edge (Flip)"},
+                              {"3", "Draft"},
+                              {"4", "Normal"},
+                              {"5", "High"},
+                              {"face-down", "Face Down"},
+                              {"face-up", "Face Up"}};
+
+std::string option_label(const char* pszName, const char* pszLocalized) {
+  if (pszLocalized && strcmp(pszLocalized, pszName) != 0) return pszLocalized;
+  for (const Label& l : kOptionLabels)
+    if (strcmp(l.pszName, pszName) == 0) return l.pszLabel;
+  return pszName;
+}
+
+std::string value_label(const char* pszOption, const std::string& v, const char* pszLocalized) {
+  if (pszLocalized && v != pszLocalized) return pszLocalized;
+  if (strcmp(pszOption, "media") == 0)
+    if (pwg_media_t* m = pwgMediaForPWG(v.c_str()); m && m->ppd) return m->ppd;
+  for (const Label& l : kValueLabels)
+    if (v == l.pszName) return l.pszLabel;
+  return v;
+}
+
 void add_choice(SPLJOBOPTION* po, const std::string& value, const std::string& label) {
   if (po->cChoices >= SPL_MAX_CHOICES) return;
   copy_text(po->aszChoice[po->cChoices], sizeof po->aszChoice[0], value);
@@ -65,12 +102,12 @@ bool queue_options(const std::string& queue, const Options& current, std::vector
     SPLJOBOPTION o{};
     copy_text(o.szName, sizeof o.szName, pszName);
     const char* pszLabel = cupsLocalizeDestOption(CUPS_HTTP_DEFAULT, d, di, pszName);
-    copy_text(o.szLabel, sizeof o.szLabel, pszLabel ? pszLabel : pszName);
+    copy_text(o.szLabel, sizeof o.szLabel, option_label(pszName, pszLabel));
     for (int i = 0; i < ippGetCount(sup); ++i) {
       std::string v = value_text(sup, i);
       if (v.empty()) continue;
       const char* pszValue = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, d, di, pszName, v.c_str());
-      add_choice(&o, v, pszValue ? pszValue : v);
+      add_choice(&o, v, value_label(pszName, v, pszValue));
     }
     if (o.cChoices == 0) continue;
     if (ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d, di, pszName)) choose(&o, value_text(def, 0));

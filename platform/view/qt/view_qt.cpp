@@ -208,6 +208,12 @@ BOOL on_font_dialog(HWND dlg, PFONTDLG pfd) {
   return ok;
 }
 
+LONG on_job_properties(PSPLJOBPROPS pprops) {
+  LONG l = DEV_ERROR;
+  if (pprops) run_on_gui([&] { l = run_job_properties(pprops); });
+  return l;
+}
+
 BOOL on_is_gui_thread() { return on_gui_thread() ? TRUE : FALSE; }
 
 void on_wait(LONG ms) {
@@ -246,6 +252,7 @@ const PMVXVIEW kView = {
     on_font_dialog,
     help_show,    // pfnHelpShow: help_window.cpp
     help_close,   // pfnHelpClose
+    on_job_properties,
 };
 
 void note_screen() {

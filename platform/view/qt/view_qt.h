@@ -60,6 +60,7 @@ QImage pointer_image(const BYTE* pb, ULONG cb, int* pxHot, int* pyHot);
 ULONG run_message_box(HWND hwndOwner, PCSZ pszText, PCSZ pszTitle, ULONG idWindow, ULONG flStyle);
 BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile);
 BOOL run_font_dialog(HWND hwndDlg, PFONTDLG pfd);
+LONG run_job_properties(PSPLJOBPROPS pprops);  // job_properties_qt.cpp
 
 // The text clipboard: the platform's text goes to the desktop's clipboard,
 // and text another program puts there comes back to the platform.
