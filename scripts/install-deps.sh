@@ -21,6 +21,9 @@ packages=(
   libvips-tools
   # screenshots, the clipboard check, and the fuzz targets
   xvfb xauth xclip clang libclang-rt-14-dev
+  # trying the program under Xvfb: a window manager, keys and clicks, and the
+  # pointer read back through XFixes (scripts/check-tool-pointers.sh)
+  openbox xdotool libx11-dev libxfixes-dev
 )
 
 missing=()
