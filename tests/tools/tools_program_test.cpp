@@ -84,15 +84,16 @@ class ToolsProgram : public ::testing::Test {
     // A slide group lower than the window sits at its bottom.
     return POINTL{x, y - std::max<LONG>(0, cy - rcl.yTop)};
   }
-  // A window under a dialog that is just ending may still refuse the mouse,
-  // as it would refuse a person's: the click is tried until it is taken.
+  // A window under a dialog that is just ending refuses the mouse until the
+  // dialog has given it back, as it would refuse a person's: the double
+  // click waits for that.  The dialog a double click opens may refuse the
+  // sequence's last release, so its answer is not a test.
   void DoubleClick(LONG i, ULONG ulButton) {
-    static POINTL s_ptl;
-    static ULONG s_button;
-    s_ptl = SlidePoint(i), s_button = ulButton;
-    ASSERT_TRUE(PmvxAutoWaitFor(
-        [](PVOID) -> BOOL { return PmvxAutoDoubleClick(dsplopts.hwndClient, s_ptl.x, s_ptl.y, s_button); }, nullptr,
-        WAIT_MS)) << Diagnose();
+    ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return PmvxAutoIsEnabled(dsplopts.hwndFrame, 0); }, nullptr,
+                                WAIT_MS))
+        << Diagnose();
+    POINTL ptl = SlidePoint(i);
+    PmvxAutoDoubleClick(dsplopts.hwndClient, ptl.x, ptl.y, ulButton);
   }
   std::string Diagnose() {
     HWND ahwnd[16];
