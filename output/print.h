@@ -31,13 +31,3 @@ BOOL FindPrintQueue(PCSZ pszQueue, PDEVOPENSTRUC pdos, PSZ pszPrinter, PSZ pszDe
 // Frees the five heap copies of the printer data and clears them.
 VOID FreePrintData(PDEVOPENSTRUC pdos);
 
-// The Print command of a window that shows one image (the browser): runs
-// dialog 6300 owned by hwndFrame with the dither setting and the bitmap;
-// on Print shows the "Spooling to printer" notice (owned by hwndNoticeOwner)
-// into *phwndNotice, fills *ppr for the whole image (cySlide 0) and posts
-// UM_PRINT to hwndObject with hwndFrame as the window to notify.  TRUE when
-// the job was started: the caller is busy until UM_PRINT_DONE, when it
-// destroys the notice and calls FreePrintData(pdos).  pdos and ppr must stay
-// until then.
-BOOL PrintImageCommand(HWND hwndFrame, HWND hwndNoticeOwner, HWND hwndObject, PUSHORT pusDitherType, HPS hps,
-                       HBITMAP* phbm, PULONG pSize, PDEVOPENSTRUC pdos, PPRINTREQ ppr, HWND* phwndNotice);

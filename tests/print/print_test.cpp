@@ -268,35 +268,3 @@ TEST_F(PrintTest, TheDialogShowsTheDefaultQueueAndStoresTheDithering) {
   EXPECT_STREQ(run.dos.pdriv->szDeviceName, "Generic PostScript Printer");
   FreePrintData(&run.dos);
 }
-
-TEST_F(PrintTest, ASingleImageWindowPrintsThroughItsCommand) {
-  // What the browser's Print does: dialog, notice, request; the request is
-  // then worked as the work thread does.
-  PmvxAutoAnswerDialog(IDD_PRINT, nullptr, 0, IDB_PRINT_PRINT);
-  auto bm = MakePrintBitmap(dh.hab, 90, 120, [](ULONG, ULONG y) { return y < 60 ? kRed : kGreen; });
-  USHORT usDither = PRINT_DITHER_ORDERED;
-  DEVOPENSTRUC dos{};
-  PRINTREQ req{};
-  HWND hwndNotice = NULLHANDLE;
-  ASSERT_TRUE(PrintImageCommand(HWND_DESKTOP, HWND_DESKTOP, dh.hwndObject, &usDither, bm->hps, &bm->hbm,
-                                bm->aulSize, &dos, &req, &hwndNotice));
-  ASSERT_NE(hwndNotice, NULLHANDLE);
-  CHAR sz[64] = "";
-  PmvxAutoQueryText(hwndNotice, 20, sz, sizeof sz);
-  EXPECT_STREQ(sz, "Generic PostScript Printer");
-  QMSG qmsg;
-  ASSERT_TRUE(WinPeekMsg(dh.hab, &qmsg, dh.hwndObject, WM_USER + 18, WM_USER + 18, PM_REMOVE));
-  const PRINTREQ* ppr = static_cast<const PRINTREQ*>(PVOIDFROMMP(qmsg.mp2));
-  ASSERT_EQ(ppr, &req);
-  EXPECT_EQ(ppr->cySlide, 0u);
-  EXPECT_TRUE(PrintBitmap(dh.hwndObject, dh.hwndObject, ppr->pPrintData, ppr->hps, ppr->hbm, ppr->cySlide,
-                          ppr->pSize, ppr->usDitherType));
-  WinDestroyWindow(hwndNotice);
-  FreePrintData(&dos);
-  WaitIdle("colour");
-  std::vector<Page> pages = RenderPages(Output("colour"), 30);
-  ASSERT_EQ(pages.size(), 1u);
-  // 90 x 120 fills the page's height: three quarters as wide as high.
-  Box b = InkBox(pages[0]);
-  EXPECT_NEAR(double(b.x2 - b.x1) / (b.y2 - b.y1), 0.75, 0.03);
-}
