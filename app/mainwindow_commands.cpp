@@ -8,6 +8,7 @@
 #include "app/logo.h"
 #include "app/mainwindow.h"
 #include "app/newdialog.h"
+#include "app/optdialogs.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/menu_ids.h"
@@ -273,7 +274,13 @@ MRESULT MainCommand(HWND hwnd, USHORT usCmd) {
     case MI_EXPORT_WIN30_OPT:
     case MI_EXPORT_WIN30C_OPT: CommandExport(hwnd, usCmd); break;
     case MI_PRINT_OPT: CommandPrint(hwnd); break;
+    case MI_GETINFO_OPT: RunGroupInfoDialog(hwnd, p); break;
     case MI_EXIT_OPT: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
+    case MI_PRIORITY_OPT:
+    case MI_PROGRESS_OPT:
+    case MI_GROUP_OPT:
+    case MI_SLIDE_OPT:
+    case MI_QUALITY_OPT: RunOptionDialog(hwnd, p, usCmd); break;
     case MI_SAVEOPTIONS_OPT: CommandSaveOptions(hwnd); break;
     case MI_ANNOTATOR_TOOL_OPT: RunAnnotatorOptions(p->hwndFrame, p->szAnnotationEAName); break;
     case MI_EXTTOOL1_OPT:
@@ -293,7 +300,7 @@ MRESULT MainCommand(HWND hwnd, USHORT usCmd) {
       break;
     case MI_ABOUT_OPT: ShowLogo(p->hwndFrame, LOGO_MODE_ABOUT); break;
     case MI_PALETTEMGR_OPT: p->fMainWindowPaletteMgr = TRUE; break;
-    default: break;  // the option dialogs, the information dialog and the tools' dialogs come with their Parts
+    default: break;  // the tools' option dialogs come with the tools
   }
   return 0;
 }

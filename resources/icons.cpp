@@ -6,7 +6,8 @@
 // (resource 2000, the Browser's magnifying glass) and the raised button of the
 // About item of the Help menu (bitmap 20, reading "Program Information...").
 // All are drawn here from small pattern tables and handed to the platform at
-// start-up.
+// start-up, with the sample image of the slide options dialog
+// (sample_image.cpp).
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -250,6 +251,8 @@ void RegisterProgramPictures(void) {
   memcpy(aColors, aStdColors, sizeof aStdColors);
   static const std::vector<BYTE> button = make_button_bits();
   static const BITMAPRESOURCE aBitmaps[] = {
-      {IDB_PROGRAM_INFO, button_cx(), BUTTON_CY, 8, aColors, button.data()}};
-  GpiSetBitmapResources(aBitmaps, 1);
+      {IDB_PROGRAM_INFO, button_cx(), BUTTON_CY, 8, aColors, button.data()},
+      SampleImageResource(),
+  };
+  GpiSetBitmapResources(aBitmaps, sizeof aBitmaps / sizeof aBitmaps[0]);
 }

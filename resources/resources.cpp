@@ -14,6 +14,7 @@ void RegisterProgramResources(void) {
   RegisterExternalToolDialogs();
   RegisterPrintDialogs();
   RegisterBrowserResources();
+  RegisterOptionDialogs();
   RegisterProgramPictures();
   RegisterFileSelDialogs();
 }

@@ -24,3 +24,8 @@ void RegisterMainDialogs(void);   // resources/dialogs_main.cpp: logo, progress 
 void RegisterAnnotatorDialogs(void);  // resources/dialogs_annotator.cpp: the annotator and its options
 void RegisterFileSelDialogs(void);  // resources/dialogs_filesel.cpp: the file selection dialog of New
 void RegisterBrowserResources(void);  // resources/dialogs_browser.cpp: the browser's menu, keys and dialogs
+void RegisterOptionDialogs(void);  // resources/dialogs_options.cpp: the option dialogs and slide group information
+
+// The sample image of the slide options dialog (resources/sample_image.cpp),
+// for the bitmap resources that RegisterProgramPictures hands over.
+BITMAPRESOURCE SampleImageResource(void);

@@ -4,8 +4,8 @@
 // The platform lists three classic faces, "Helv" (a Helvetica-like sans:
 // Nimbus Sans, Liberation Sans or DejaVu Sans), "Tms Rmn" (a Times-like serif)
 // and "Courier" (a monospace).  Each has fixed-height "bitmap" sizes -- cells
-// of 8, 10, 12, 14, 18 and 24 pels, drawn crisp without grey levels -- and an
-// outline form sized by the character box.  Any other face name that
+// of 8, 10, 12, 14, 18 and 24 pels, measured as their hinted two-colour
+// glyphs -- and an outline form sized by the character box.  Any other face name that
 // fontconfig knows is listed as an outline font.
 //
 // A font's cell is its maximum baseline extent: the ascender and descender

@@ -1,8 +1,9 @@
 // Logical fonts of presentation spaces and text output: GpiQueryFonts,
 // GpiCreateLogFont and its companions, GpiCharStringAt, GpiQueryTextBox and
-// WinDrawText.  Texts are UTF-8.  On targets of 1 to 8 bits, and with the
-// fixed "bitmap" sizes, glyphs are drawn without grey levels; outline fonts
-// on 24-bit targets are blended with what lies beneath.
+// WinDrawText.  Texts are UTF-8.  On targets of 1 to 8 bits, and on palette
+// displays, glyphs are drawn without grey levels; on 24-bit targets of a
+// 24-bit display they are blended with what lies beneath, the fixed
+// "bitmap" sizes as well as outline fonts.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -32,7 +33,9 @@ bool current_font(const PresentationSpace& ps, const Bitmap* pbm, Current* pc) {
       cy = it != ps.fonts.end() && it->second->attrs.lMaxBaselineExt > 0 ? it->second->attrs.lMaxBaselineExt : 16;
     if (cy <= 0) cy = 16;
   }
-  bool fMono = !fOutline || !pbm || pbm->cBitCount < 24;
+  // Glyphs get grey levels only where every pel can show one: a 24-bit
+  // target on a 24-bit display.  The sizes stay those of the font either way.
+  bool fMono = !pbm || pbm->cBitCount < 24 || display_bit_count() < 24;
   pc->font = sized_font(def.pattern, def.fsSelection, cy, fMono);
   pc->def = def;
   if (!pc->font) fail(PMERR_FONT_NOT_FOUND, "no face could be loaded for the font");

@@ -7,6 +7,36 @@
 
 using namespace pmvx::win;
 
+namespace {
+
+// A font chosen by its point size alone (no height in pels) is an outline
+// font: its record gets the baseline extent that makes a character box of
+// that size (the box is 8/10 of the extent, as programs size outline
+// fonts), at the display's 96 pels per inch, and the average width the
+// face has there.
+void complete_outline_attrs(PFONTDLG pfd) {
+  FATTRS& fat = pfd->fAttrs;
+  if (fat.lMaxBaselineExt > 0 || pfd->fxPointSize <= 0) return;
+  LONG cyBox = (LONG)(((long long)pfd->fxPointSize * 96 / 72 + 0x8000) >> 16);
+  if (cyBox < 1) cyBox = 1;
+  fat.usRecordLength = sizeof fat;
+  fat.fsFontUse |= FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
+  fat.lMaxBaselineExt = (cyBox * 10 + 4) / 8;
+  fat.lAveCharWidth = cyBox / 2;
+  HDC hdc = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL sizl = {0, 0};
+  HPS hps = hdc ? GpiCreatePS(NULLHANDLE, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC) : NULLHANDLE;
+  if (hps && GpiCreateLogFont(hps, nullptr, 1, &fat) != GPI_ERROR && GpiSetCharSet(hps, 1)) {
+    SIZEF box = {MAKEFIXED(cyBox, 0), MAKEFIXED(cyBox, 0)};
+    FONTMETRICS fm{};
+    if (GpiSetCharBox(hps, &box) && GpiQueryFontMetrics(hps, sizeof fm, &fm)) fat.lAveCharWidth = fm.lAveCharWidth;
+  }
+  if (hps) GpiDestroyPS(hps);
+  if (hdc) DevCloseDC(hdc);
+}
+
+}  // namespace
+
 MRESULT WinDefFontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefDlgProc(hwnd, msg, mp1, mp2); }
 
 HWND WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd) {
@@ -43,6 +73,7 @@ HWND WinFontDlg(HWND hwndParent, HWND hwndOwner, PFONTDLG pfntd) {
   BOOL ok = view_current()->pfnFontDialog(dlg, &answer);
   if (disabled_owner) WinEnableWindow(hwndOwner, TRUE);
   if (ok) {
+    complete_outline_attrs(&answer);
     pfntd->fAttrs = answer.fAttrs;
     pfntd->fxPointSize = answer.fxPointSize;
     if (pfntd->pszFamilyname && pfntd->usFamilyBufLen > 0)

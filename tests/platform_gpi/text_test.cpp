@@ -144,7 +144,9 @@ TEST(GpiText, LineFitsItsCellAtTheTopOfTheRectangle) {
       EXPECT_GE(y, 32u);
       EXPECT_LT(y, 50u);
       EXPECT_GE(x, 5u);
-      EXPECT_EQ(rgb[y * 200 + x], 0u) << "a blended pel at " << x << "," << y;
+      if (bits < 24) {
+        EXPECT_EQ(rgb[y * 200 + x], 0u) << "a blended pel at " << x << "," << y;
+      }
     }
   }
 }
@@ -179,28 +181,35 @@ TEST(GpiText, WordBreakDrawsOnlyWholeWordsThatFit) {
   EXPECT_EQ(WinDrawText(bm.hps, 3, "\xC3\xFF\xE2", &all, CLR_BLACK, CLR_WHITE, 0), 3);
 }
 
-TEST(GpiText, OutlineTextBlendsOnlyOnTwentyFourBits) {
-  for (USHORT bits : {USHORT(8), USHORT(24)}) {
-    SCOPED_TRACE(bits);
-    MemBitmap bm(120, 40, bits);
-    ASSERT_TRUE(GpiErase(bm.hps));
-    FATTRS fat{};
-    fat.usRecordLength = sizeof fat;
-    std::strcpy(fat.szFacename, "Helv");
-    fat.fsFontUse = FATTR_FONTUSE_OUTLINE;
-    ASSERT_NE(GpiCreateLogFont(bm.hps, nullptr, 2, &fat), GPI_ERROR);
-    ASSERT_TRUE(GpiSetCharSet(bm.hps, 2));
-    SIZEF box = {MAKEFIXED(20, 0), MAKEFIXED(20, 0)};
-    ASSERT_TRUE(GpiSetCharBox(bm.hps, &box));
-    RECTL rc = {0, 0, 120, 40};
-    WinDrawText(bm.hps, -1, "Swirl", &rc, CLR_BLACK, CLR_WHITE, 0);
-    std::set<ULONG> colors;
-    for (ULONG c : read_rgb(bm.hps, 120, 40)) colors.insert(c);
-    if (bits == 24)
-      EXPECT_GT(colors.size(), 2u);
-    else
-      EXPECT_EQ(colors, (std::set<ULONG>{0x000000, 0xFFFFFF}));
-  }
+// Grey levels where the target and the display have 24 bits, two colours
+// on palette targets, for the bitmap sizes (the label font) as for outlines.
+TEST(GpiText, TextBlendsOnlyOnTwentyFourBits) {
+  for (bool fOutline : {false, true})
+    for (USHORT bits : {USHORT(8), USHORT(24)}) {
+      SCOPED_TRACE(std::string(fOutline ? "outline " : "bitmap ") + std::to_string(bits));
+      MemBitmap bm(120, 40, bits);
+      ASSERT_TRUE(GpiErase(bm.hps));
+      if (fOutline) {
+        FATTRS fat{};
+        fat.usRecordLength = sizeof fat;
+        std::strcpy(fat.szFacename, "Helv");
+        fat.fsFontUse = FATTR_FONTUSE_OUTLINE;
+        ASSERT_NE(GpiCreateLogFont(bm.hps, nullptr, 2, &fat), GPI_ERROR);
+        ASSERT_TRUE(GpiSetCharSet(bm.hps, 2));
+        SIZEF box = {MAKEFIXED(20, 0), MAKEFIXED(20, 0)};
+        ASSERT_TRUE(GpiSetCharBox(bm.hps, &box));
+      } else {
+        select_helv(bm.hps, 18);
+      }
+      RECTL rc = {0, 0, 120, 40};
+      WinDrawText(bm.hps, -1, "Swirl", &rc, CLR_BLACK, CLR_WHITE, 0);
+      std::set<ULONG> colors;
+      for (ULONG c : read_rgb(bm.hps, 120, 40)) colors.insert(c);
+      if (bits == 24)
+        EXPECT_GT(colors.size(), 2u);
+      else
+        EXPECT_EQ(colors, (std::set<ULONG>{0x000000, 0xFFFFFF}));
+    }
 }
 
 }  // namespace
