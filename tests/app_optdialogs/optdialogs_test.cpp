@@ -234,6 +234,25 @@ TEST_F(OptionDialogs, TheWidthSliderShowsTheStoredWidthAndFollowsTheArm) {
   }
 }
 
+TEST_F(OptionDialogs, TheWidthSliderHasLongLabelledTicksEveryTenPositions) {
+  GroupSlots s(800);
+  DialogRun run(GroupOptionsDlgProc, IDD_GROUP_OPTIONS, &s.dp);
+  HWND hwndSlider = WinWindowFromID(run.hwnd(), IDL_GROUP_WIDTH);
+  struct Tick {
+    USHORT us;
+    SHORT sSize;
+    const char* pszText;
+  };
+  for (Tick t : {Tick{0, 10, "640"}, Tick{1, 5, ""}, Tick{10, 10, "800"}, Tick{45, 5, ""}, Tick{90, 10, "2080"}}) {
+    SCOPED_TRACE(t.us);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndSlider, SLM_QUERYTICKSIZE, MPFROMSHORT(t.us), MPVOID)), t.sSize);
+    CHAR sz[16] = "";
+    WinSendMsg(hwndSlider, SLM_QUERYSCALETEXT, MPFROM2SHORT(t.us, sizeof sz), MPFROMP(sz));
+    EXPECT_STREQ(sz, t.pszText);
+  }
+  run.Finish(DID_CANCEL);
+}
+
 TEST_F(OptionDialogs, SortKeyOrderAndCaseGoBackOnOKOnly) {
   {
     // No sorting has no button: none is checked, and OK keeps it.
