@@ -1,6 +1,6 @@
 // The print dialog (6300): the default queue's printer, device and driver
 // names and colour counts, the dithering choice for printers of one bit per
-// pel, and Print, Cancel and Properties.  Positions in dialog units, origin
+// pel, and Print, Cancel, Properties and Help.  Positions in dialog units, origin
 // at the bottom left.
 #include "resources/print_ids.h"
 #include "pmvx/gpi.h"
@@ -34,6 +34,8 @@ const DLGITEMDEF aPrintItems[] = {
     {WC_BUTTON, IDB_PRINT_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 74, 8, 60, 14, nullptr},
     {WC_BUTTON, IDB_PRINT_PROPERTIES, "P~roperties...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 140, 8, 70, 14,
      nullptr},
+    {WC_BUTTON, IDB_PRINT_HELP, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS, 216, 8,
+     40, 14, nullptr},
 };
 
 const DLGTEMPLATEDEF aPrintDialogs[] = {

@@ -58,6 +58,26 @@ TEST_F(PrintTest, ThreeSlideRowsOfWhichTwoFitAPagePrintTwoPages) {
   EXPECT_TRUE(near_colour(pThird, kBlue)) << rgb_text(pThird);
 }
 
+TEST_F(PrintTest, PagesFollowTheRowsThatFit) {
+  // On the 2450 x 3200 printable area: a height of exactly two rows that fit
+  // ends with the second row's page and no empty one after it; a row taller
+  // than the page at the page's width makes the whole bitmap one page.
+  struct Case {
+    ULONG cx, cy, cySlide;
+    size_t cPages;
+    double dAspect;  // width / height of the printed ink
+  } cases[] = {{300, 300, 150, 1, 1.0}, {300, 600, 150, 2, 1.0}, {100, 300, 300, 1, 1.0 / 3}};
+  for (const Case& c : cases) {
+    auto bm = MakePrintBitmap(dh.hab, c.cx, c.cy, [](ULONG, ULONG) { return kBlue; });
+    ASSERT_TRUE(Print("colour", *bm, c.cySlide, PRINT_DITHER_ORDERED));
+    WaitIdle("colour");
+    std::vector<Page> pages = RenderPages(Output("colour"), 30);
+    ASSERT_EQ(pages.size(), c.cPages) << c.cx << "x" << c.cy << " rows of " << c.cySlide;
+    Box b = InkBox(pages.back());
+    EXPECT_NEAR(double(b.x2 - b.x1) / (b.y2 - b.y1), c.dAspect, 0.04) << c.cx << "x" << c.cy;
+  }
+}
+
 TEST_F(PrintTest, ASingleImageIsOnePageWithItsProportions) {
   // 200 x 100, red left and blue right: scaled to the page width it is half
   // as high as wide.
