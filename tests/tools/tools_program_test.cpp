@@ -18,6 +18,7 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "core/menu_ids.h"
+#include "core/message_dialog.h"
 #include "pmvx/automation.h"
 #include "pmvx/wp.h"
 #include "support/program_run.h"
@@ -257,6 +258,16 @@ TEST_F(ToolsProgram, ABuildWithTheIconOptionAndAnExportGiveFilesTheirIcons) {
     return PmvxQueryThumbnailPath(static_cast<std::string*>(pv)->c_str(), szThumb, sizeof szThumb, nullptr, 0) &&
            fs::exists(szThumb);
   }, &out, WAIT_MS)) << "the exported file's icon";
+}
+
+TEST_F(ToolsProgram, AnIconThatCannotBeStoredIsReportedAndTheBuildGoesOn) {
+  std::ofstream(dir_ / "cache") << "a file where the cache folder should be";
+  Start("", {"-i"});
+  EXPECT_EQ(dsplopts.cSlidesDone, 2);
+  EXPECT_GE(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 2u) << "one report for each file";
+  std::ifstream log(dir_ / "PMVX.DBG");
+  std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("[CreateFileIcon: WinSetFileIcon]"), std::string::npos) << all;
 }
 
 TEST_F(ToolsProgram, WithoutTheIconOptionNoFileGetsAnIcon) {
