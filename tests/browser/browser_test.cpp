@@ -202,7 +202,8 @@ TEST_F(Browser, TheImageShowsItsOwnColoursAtEveryDepth) {
         for (ULONG x = 0; x < cx; x++)
           if (pels.at(x, cy - 1 - y) != want[size_t(y) * cx + x]) {
             char sz[64];
-            snprintf(sz, sizeof sz, "(%lu,%lu) %06lX, want %06lX", x, y, pels.at(x, cy - 1 - y), want[size_t(y) * cx + x]);
+            snprintf(sz, sizeof sz, "(%lu,%lu) %06lX, want %06lX", (unsigned long)x, (unsigned long)y,
+                     (unsigned long)pels.at(x, cy - 1 - y), (unsigned long)want[size_t(y) * cx + x]);
             sWrong = sz;
             return false;
           }
