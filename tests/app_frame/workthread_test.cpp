@@ -27,6 +27,7 @@
 #include "pmvx/automation.h"
 #include "pmvx/dos.h"
 #include "pmvx/gpi.h"
+#include "platform/gpi/diagnostics.h"
 
 namespace {
 
@@ -91,6 +92,12 @@ USHORT EXPENTRY test_decoder(HWND hwndObject, PIMAGEINFO piis) {
   if (name.rfind("stop.", 0) == 0) return pde->usStop;
   if (name.rfind("poll.", 0) == 0) return poll_for_stop(hwndObject, pde);
   if (name.rfind("handles.", 0) == 0) return make_handles(hwndObject, piis);
+  if (name.rfind("hpoll", 0) == 0) {
+    // Handles made, then a stop awaited: a decoder stopped part way leaves
+    // its handles in the record for the work thread to release.
+    make_handles(hwndObject, piis);
+    return poll_for_stop(hwndObject, pde);
+  }
   return 0;
 }
 
@@ -391,6 +398,24 @@ TEST_P(WorkThreadTest, StopWhileADecoderPolls) {
   LoadImages({"/p/x.gif"});
   std::vector<std::string> want2 = {"begin 1 /p/x.gif", "end 0", "done 1 1"};
   EXPECT_EQ(g_events, want2);
+}
+
+// A stop while several decoders hold images: every one of them ends, no
+// file after the stop is begun, and no graphics object is left.
+TEST_P(WorkThreadTest, AStopLeavesNoDecoderRunningAndNoHandle) {
+  std::vector<ULONG> before;
+  for (ULONG k : {GPI_KIND_DC, GPI_KIND_PS, GPI_KIND_BITMAP, GPI_KIND_PALETTE}) before.push_back(gpi_live_objects(k));
+  LoadImages({"/p/a.gif", "/p/hpoll1.gif", "/p/hpoll2.gif", "/p/hpoll3.gif", "/p/hpoll4.gif", "/p/hpoll5.gif"});
+  std::vector<std::string> want = {"begin 1 /p/a.gif", "end 0", "begin 2 /p/hpoll1.gif", "end 21", "done 0 2"};
+  g_events.erase(std::remove(g_events.begin(), g_events.end(), "stop posted"), g_events.end());
+  EXPECT_EQ(g_events, want);
+  std::vector<ULONG> after;
+  for (ULONG k : {GPI_KIND_DC, GPI_KIND_PS, GPI_KIND_BITMAP, GPI_KIND_PALETTE}) after.push_back(gpi_live_objects(k));
+  EXPECT_EQ(after, before);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  EXPECT_EQ(std::count(g_decoded.begin(), g_decoded.end(), "hpoll5.gif"), 0) << "begun after the stop";
+  g_hbmMade = NULLHANDLE;
+  g_hpalMade = NULLHANDLE;
 }
 
 TEST_P(WorkThreadTest, StopWhileIdleHasNoEffect) {
