@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/bitmaps.h"
+#include "core/menu_ids.h"
 #include "core/message_dialog.h"
 #include "core/progress.h"
 #include "app/program.h"

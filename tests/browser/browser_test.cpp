@@ -402,6 +402,39 @@ TEST_F(Browser, CopyPutsTheImageOnTheClipboardAtItsOwnSize) {
   EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u) << "no palette, no question";
 }
 
+TEST_F(Browser, WithItsOwnPaletteCopyAsksWhetherThePaletteGoesToo) {
+  AddFixture("gif/by_256.gif", "colours.gif");
+  Start({(dir_ / "pics").string()});
+  ASSERT_TRUE(wait([] { return !dsplopts.fBusy && dsplopts.cSlidesDone == 1; }));
+  dsplopts.fInternalBrowserPaletteMgr = TRUE;
+  POINTL ptl = slide_point(0);
+  ASSERT_TRUE(PmvxAutoDoubleClick(dsplopts.hwndClient, ptl.x, ptl.y, 1));
+  HWND f = WaitBrowser();
+  ASSERT_NE(f, NULLHANDLE);
+  PSTATVAR p = state_of(f);
+  ASSERT_TRUE(p->fPaletteMgr);
+  ASSERT_NE(p->hpal, NULLHANDLE) << "the image brought a palette";
+  HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+  for (USHORT idAnswer : {IDB_MSG_BUTTON1, IDB_MSG_BUTTON2}) {  // Yes, then No
+    empty_clipboard();
+    PmvxAutoClearEvents();
+    PmvxAutoAnswerDialog(IDD_MESSAGE, nullptr, 0, idAnswer);
+    ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_COPY_OPT));
+    ASSERT_TRUE(wait([] { return PmvxViewQueryClipboardImage(nullptr, nullptr, nullptr, 0) != FALSE; }));
+    PMVXEVENT aev[64];
+    ULONG c = PmvxAutoQueryEvents(aev, 64);
+    bool fAsked = false;
+    for (ULONG i = 0; i < c && i < 64; i++)
+      if (aev[i].ulKind == PMVX_EV_DIALOG_SHOWN && aev[i].id == IDD_MESSAGE) fAsked = true;
+    EXPECT_TRUE(fAsked) << idAnswer;
+    ULONG fl = 0;
+    WinOpenClipbrd(hab);
+    EXPECT_EQ(WinQueryClipbrdFmtInfo(hab, CF_PALETTE, &fl) != FALSE, idAnswer == IDB_MSG_BUTTON1) << idAnswer;
+    WinCloseClipbrd(hab);
+    EXPECT_NE(p->hpal, NULLHANDLE) << "the browser's own palette stays";
+  }
+}
+
 TEST_F(Browser, TwoSlidesDoubleClickedGiveTwoIndependentWindows) {
   write_picture(Pic("a.bmp"), 150, 100);
   AddFixture("bmp/im_win1.bmp", "b.bmp");
@@ -478,6 +511,31 @@ TEST_F(Browser, ClosingWhileTheImageDecodesStopsItAndLeavesNothingBehind) {
   EXPECT_TRUE(wait(counts_back));
   for (ULONG k = GPI_KIND_DC; k <= GPI_KIND_REGION; k++) EXPECT_EQ(gpi_live_objects(k), aulBefore[k - 1]) << "kind " << k;
   EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u) << "a stop shows nothing";
+}
+
+TEST_F(Browser, BrowserToolOptionsOffersThePaletteOnlyWhereThereIsAPaletteManager) {
+  Start({});
+  struct Case {
+    BOOL fAvail;
+    bool fEnabled;
+    BOOL fAfter;  // fInternalBrowserPaletteMgr after checking the box and OK
+  };
+  const Case aCases[] = {{TRUE, true, TRUE}, {FALSE, false, FALSE}};
+  for (const Case& c : aCases) {
+    dsplopts.fPaletteMgrAvail = c.fAvail;
+    dsplopts.fInternalBrowserPaletteMgr = FALSE;
+    PmvxAutoSetDialogPolicy(IDD_BROWSER_OPTIONS, PMVX_AUTO_WAIT);
+    ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_BROWSER_TOOL_OPT));
+    HWND hwndDlg = NULLHANDLE;
+    ASSERT_TRUE(PmvxAutoWaitDialog(IDD_BROWSER_OPTIONS, WAIT_MS, &hwndDlg));
+    EXPECT_EQ(PmvxAutoIsEnabled(hwndDlg, IDC_BROWSER_PALETTE) != FALSE, c.fEnabled) << c.fAvail;
+    EXPECT_EQ(PmvxAutoQueryState(hwndDlg, IDC_BROWSER_PALETTE), 0);
+    PmvxAutoSetCheck(hwndDlg, IDC_BROWSER_PALETTE, 1);  // refused while the box is disabled
+    PmvxAutoPressButton(hwndDlg, DID_OK);
+    ASSERT_TRUE(wait([&] { return !WinIsWindow(NULLHANDLE, hwndDlg); }));
+    EXPECT_EQ(dsplopts.fInternalBrowserPaletteMgr, c.fAfter) << c.fAvail;
+  }
+  PmvxAutoSetDialogPolicy(IDD_BROWSER_OPTIONS, PMVX_AUTO_DEFAULT);
 }
 
 // --- the parts that stand alone ---------------------------------------------------------
