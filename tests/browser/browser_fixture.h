@@ -207,9 +207,12 @@ class Browser : public ::testing::Test {
   static LONG Menu(HWND hwndFrame, USHORT id) { return PmvxAutoQueryMenuItem(hwndFrame, id, nullptr, 0); }
   static bool Enabled(HWND hwndFrame, USHORT id) { return !(Menu(hwndFrame, id) & MIA_DISABLED); }
 
+  // Chooses a zoom item and returns once the browser has handled it: a
+  // message sent to its window runs after the command it is in.
   void Zoom(HWND hwndFrame, USHORT id) {
     ASSERT_TRUE(PmvxAutoChooseMenuItem(hwndFrame, id)) << id;
     ASSERT_TRUE(wait([&] { return (Menu(hwndFrame, id) & MIA_CHECKED) != 0; })) << id;
+    WinSendMsg(client_of(hwndFrame), WM_NULL, MPVOID, MPVOID);
   }
 
   fs::path dir_, old_;
