@@ -121,7 +121,9 @@ std::string linux_value(const std::string& path, const std::string& name) {
 class Attributes : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pmvx-ea-XXXXXX";
+    // In the build folder: the disk the sources are on, where /tmp may be a
+    // file system without user attributes.
+    char tmpl[] = PMVX_BINARY_DIR "/pmvx-ea-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     file_ = dir_ + "/a.bmp";
@@ -233,6 +235,14 @@ TEST_F(Attributes, AFullAttributeBlockGivesBackTheFirstValue) {
   struct statfs sfs {};
   ASSERT_EQ(statfs(dir_.c_str(), &sfs), 0);
   if (sfs.f_type != 0xEF53 || sfs.f_bsize != 4096) GTEST_SKIP() << "needs ext4 with 4 KiB blocks";
+  // Large inodes or values in inodes of their own (ea_inode) hold more.
+  std::string probe = dir_ + "/probe.bmp";
+  std::ofstream(probe) << "BM";
+  std::string f(2000, 'f'), a(1000, 'a'), b(1200, 'b');
+  bool fRoomy = setxattr(probe.c_str(), "user.filler", f.data(), f.size(), 0) == 0 &&
+                setxattr(probe.c_str(), "user.a", a.data(), a.size(), 0) == 0 &&
+                setxattr(probe.c_str(), "user.b", b.data(), b.size(), 0) == 0;
+  if (fRoomy) GTEST_SKIP() << "this ext4 holds more than one block of attributes per file";
   ASSERT_EQ(set_values(file_, {{".COMMENTS", "old"}, {"filler", std::string(2000, 'f')}}), (APIRET)NO_ERROR);
   EXPECT_EQ(set_values(file_, {{".COMMENTS", std::string(1000, 'n')}, {"xdg.comment", std::string(1200, 'n')}}),
             (APIRET)ERROR_EAS_DIDNT_FIT);

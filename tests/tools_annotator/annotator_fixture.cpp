@@ -33,7 +33,9 @@ const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(
 }  // namespace
 
 void AnnotatorFiles::SetUp() {
-  char szTemplate[] = "/tmp/pmvx-annotator-XXXXXX";
+  // In the build folder: the disk the sources are on, where /tmp may be a
+  // file system without user attributes.
+  char szTemplate[] = PMVX_BINARY_DIR "/pmvx-annotator-XXXXXX";
   ASSERT_NE(mkdtemp(szTemplate), nullptr);
   dir_ = szTemplate;
   file_ = dir_ + "/photo.bmp";
