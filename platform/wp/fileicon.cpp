@@ -4,7 +4,8 @@
 // $XDG_DATA_DIRS whose TryExec or Exec runs it) names its Icon; that icon
 // is looked up in the hicolor theme (freedesktop Icon Theme Specification,
 // the size nearest 32 pels) and among the pixmaps, as a PNG read with
-// libpng.  A program without an entry is tried under its own name.  The
+// libpng.  xdg-open shows the icon of the application the desktop opens
+// images with.  A program without an entry is tried under its own name.  The
 // picture becomes a 32 x 32 OS/2 colour pointer with its hot spot in the
 // middle.
 #include <png.h>
@@ -90,10 +91,14 @@ bool runs(const std::string& entryProgram, const std::string& program, const std
   return !r.empty() && !resolved.empty() && r == resolved;
 }
 
-// The Icon of a desktop entry that runs the program, or "".
-std::string entry_icon(const std::string& path, const std::string& program, const std::string& resolved) {
+// The Exec, TryExec and Icon of a desktop entry's main group.
+struct Entry {
+  std::string exec, tryExec, icon;
+};
+bool read_entry(const std::string& path, Entry* pe) {
   std::ifstream in(path);
-  std::string line, exec, tryExec, icon;
+  if (!in) return false;
+  std::string line;
   bool fMain = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line[0] == '[') {
@@ -102,12 +107,82 @@ std::string entry_icon(const std::string& path, const std::string& program, cons
       continue;
     }
     if (!fMain) continue;
-    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
-    else if (line.rfind("TryExec=", 0) == 0) tryExec = line.substr(8);
-    else if (line.rfind("Icon=", 0) == 0) icon = line.substr(5);
+    if (line.rfind("Exec=", 0) == 0) pe->exec = line.substr(5);
+    else if (line.rfind("TryExec=", 0) == 0) pe->tryExec = line.substr(8);
+    else if (line.rfind("Icon=", 0) == 0) pe->icon = line.substr(5);
   }
-  if (icon.empty()) return std::string();
-  return runs(tryExec, program, resolved) || runs(exec_program(exec), program, resolved) ? icon : std::string();
+  return true;
+}
+
+// The Icon of a desktop entry that runs the program, or "".
+std::string entry_icon(const std::string& path, const std::string& program, const std::string& resolved) {
+  Entry e;
+  if (!read_entry(path, &e) || e.icon.empty()) return std::string();
+  return runs(e.tryExec, program, resolved) || runs(exec_program(e.exec), program, resolved) ? e.icon : std::string();
+}
+
+// --- the application a launcher opens images with ------------------------------------------
+
+// The desktop file ids a line "key=a.desktop;b.desktop;" of group [group]
+// lists, from the files in order.
+std::vector<std::string> listed_ids(const std::vector<std::string>& files, const std::string& group,
+                                    const std::string& key) {
+  std::vector<std::string> ids;
+  for (const std::string& f : files) {
+    std::ifstream in(f);
+    std::string line;
+    bool fIn = false;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] == '[') {
+        fIn = line.rfind("[" + group + "]", 0) == 0;
+        continue;
+      }
+      if (fIn && line.rfind(key + "=", 0) == 0)
+        for (const std::string& id : split(line.substr(key.size() + 1), ';')) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+// The Icon of the desktop entry with that id ("vendor-app.desktop" may
+// also live as vendor/app.desktop).
+std::string icon_of_id(const std::string& id) {
+  for (const std::string& base : data_folders()) {
+    std::string alt = id;
+    size_t dash = alt.find('-');
+    if (dash != std::string::npos) alt[dash] = '/';
+    for (const std::string& name : {id, alt}) {
+      Entry e;
+      if (read_entry(base + "/applications/" + name, &e) && !e.icon.empty()) return e.icon;
+    }
+  }
+  return std::string();
+}
+
+// xdg-open runs whatever the desktop opens a file with: for the images a
+// slide group holds, the default application of the image types
+// (freedesktop MIME Applications Associations: the mimeapps.list files,
+// then the applications that declare the type).
+std::string image_opener_icon() {
+  std::string home = env_or("HOME", "");
+  std::vector<std::string> lists{env_or("XDG_CONFIG_HOME", home + "/.config") + "/mimeapps.list"};
+  for (const std::string& d : split(env_or("XDG_CONFIG_DIRS", "/etc/xdg"), ':')) lists.push_back(d + "/mimeapps.list");
+  std::vector<std::string> caches;
+  for (const std::string& d : data_folders()) {
+    lists.push_back(d + "/applications/mimeapps.list");
+    caches.push_back(d + "/applications/mimeinfo.cache");
+  }
+  for (const char* mime : {"image/jpeg", "image/png", "image/bmp", "image/gif", "image/tiff"}) {
+    for (const std::string& id : listed_ids(lists, "Default Applications", mime)) {
+      std::string icon = icon_of_id(id);
+      if (!icon.empty()) return icon;
+    }
+    for (const std::string& id : listed_ids(caches, "MIME Cache", mime)) {
+      std::string icon = icon_of_id(id);
+      if (!icon.empty()) return icon;
+    }
+  }
+  return std::string();
 }
 
 std::string find_entry_icon(const std::string& program, const std::string& resolved) {
@@ -250,6 +325,7 @@ HPOINTER WinLoadFileIcon(PCSZ pszFileName, BOOL) {
   if (!pszFileName || !*pszFileName) return NULLHANDLE;
   std::string program = pszFileName, resolved = resolve_program(program);
   std::string file = find_icon_file(find_entry_icon(program, resolved));
+  if (file.empty() && base_name(program) == "xdg-open") file = find_icon_file(image_opener_icon());
   if (file.empty()) file = find_icon_file(base_name(program));
   std::vector<BYTE> rgba;
   if (file.empty() || !read_icon(file, &rgba)) return NULLHANDLE;

@@ -290,6 +290,21 @@ TEST(ToolPointer, EachToolHasItsPointerAndExternalToolsTheirProgramsIcons) {
   EXPECT_TRUE(WinFreeFileIcon(hptrIcon));
   EXPECT_FALSE(WinFreeFileIcon(WinLoadPointer(HWND_DESKTOP, NULLHANDLE, IDP_DELETER_TOOL))) << "not a file icon";
 
+  // xdg-open shows the icon of the desktop's default application for images.
+  std::string oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
+  fs::create_directories(data / "config");
+  std::ofstream(data / "config/mimeapps.list") << "[Default Applications]\nimage/jpeg=pmvx-photos.desktop;\n";
+  std::ofstream(data / "applications/pmvx-photos.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Photos\nExec=pmvxphotos %U\nIcon=pmvx-photos\n";
+  WriteSolidPng(data / "icons/hicolor/32x32/apps/pmvx-photos.png", 32, 32, 0x00ff00);
+  HPOINTER hptrOpen = WinLoadFileIcon("xdg-open", FALSE);
+  ASSERT_TRUE(PmvxQueryPointerData(hptrOpen, &id, &pb, &cb));
+  EXPECT_EQ(pb[offColor + 16 * 96 + 16 * 3 + 1], 0xff) << "green";
+  EXPECT_EQ(pb[offColor + 16 * 96 + 16 * 3 + 2], 0x00);
+  WinFreeFileIcon(hptrOpen);
+  setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+
   CHAR szName[CCHMAXPATHNAME];
   QueryToolIconName(&opts.tool[2], szName, sizeof szName);
   EXPECT_STREQ(szName, "PMVX-DEL.CMD") << "cmd.exe in any case is a command processor";

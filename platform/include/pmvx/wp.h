@@ -30,8 +30,9 @@ typedef struct _ICONINFO {
 BOOL WinSetFileIcon(PCSZ pszFileName, const ICONINFO* pIcnInfo);
 
 // The icon of a file, as a 32 x 32 pointer: for a program (a name without
-// "/" is looked for along PATH) the Icon of the desktop entry that runs it,
-// else an icon named like the program; NULLHANDLE when there is none.
+// "/" is looked for along PATH) the Icon of the desktop entry that runs it;
+// for xdg-open that of the application the desktop opens images with; else
+// an icon named like the program; NULLHANDLE when there is none.
 // Pointers from here report PTR_FILEICON as their id (PmvxQueryPointerData).
 #define PTR_FILEICON 0x00010000
 HPOINTER WinLoadFileIcon(PCSZ pszFileName, BOOL fPrivate);
