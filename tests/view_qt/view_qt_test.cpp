@@ -590,6 +590,37 @@ TEST_F(QtView, TextClipboardGoesBothWays) {
   EXPECT_TRUE(pump_until([&] { return platform_text() == "from elsewhere"; }));
 }
 
+TEST_F(QtView, ABitmapGoesToTheSystemClipboardAsAnImage) {
+  // 9 x 5 pels of 8 bits, white with a red block at the lower left.
+  HDC hdc = DevOpenDC(hab_, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL sizl = {32767, 32767};
+  HPS hps = GpiCreatePS(hab_, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER2 bmih{};
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  bmih.cx = 9, bmih.cy = 5, bmih.cPlanes = 1, bmih.cBitCount = 8;
+  HBITMAP hbm = GpiCreateBitmap(hps, &bmih, 0, nullptr, nullptr);
+  ASSERT_NE(hbm, NULLHANDLE);
+  GpiSetBitmap(hps, hbm);
+  RECTL rclAll = {0, 0, 9, 5}, rclRed = {0, 0, 4, 2};
+  WinFillRect(hps, &rclAll, CLR_WHITE);
+  WinFillRect(hps, &rclRed, CLR_RED);
+  GpiSetBitmap(hps, NULLHANDLE);
+  GpiDestroyPS(hps);
+  DevCloseDC(hdc);
+  ASSERT_TRUE(WinOpenClipbrd(hab_));
+  WinEmptyClipbrd(hab_);
+  WinSetClipbrdData(hab_, hbm, CF_BITMAP, CFI_HANDLE);  // the clipboard owns it now
+  WinCloseClipbrd(hab_);
+  QClipboard* cb = QGuiApplication::clipboard();
+  ASSERT_TRUE(pump_until([&] { return cb->image().size() == QSize(9, 5); }));
+  QImage image = cb->image();
+  EXPECT_EQ(image.pixel(0, 4) & 0xFFFFFF, 0xFF0000u) << "the red block, rows top first";
+  EXPECT_EQ(image.pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.pixel(4, 4) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(image.pixel(0, 2) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_TRUE(cb->text().isEmpty());
+}
+
 TEST_F(QtView, FontDialogGivesTheChosenFace) {
   QTimer chooser;
   QObject::connect(&chooser, &QTimer::timeout, [] {
