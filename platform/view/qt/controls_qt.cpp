@@ -378,7 +378,13 @@ Qt::Alignment alignment_of(ULONG style) {
 bool is_static(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_STATIC; }
 QWidget* make_static(HWND, const PMVXWINDOWINFO& info, QWidget* parent) {
   switch (info.flStyle & 0x3f) {
-    case SS_GROUPBOX: return new QGroupBox(parent);
+    case SS_GROUPBOX: {
+      // A group box lies over the controls it frames (templates list it
+      // first, which is the top of the order): clicks go through it to them.
+      auto* g = new QGroupBox(parent);
+      g->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return g;
+    }
     case SS_TEXT: {
       auto* l = new QLabel(parent);
       l->setTextFormat(Qt::PlainText);
