@@ -99,4 +99,28 @@ TEST_F(ProgramHelp, StartsWithItsHelpAndAnswersF1) {
   PmvxAutoSetDialogPolicy(2000, PMVX_AUTO_DEFAULT);
 }
 
+// The Help button of each option dialog shows the dialog's panel.
+TEST_F(ProgramHelp, TheOptionDialogsHelpButtonsShowTheirPanels) {
+  Start(std::string(PMVX_SOURCE_DIR) + "/resources/data");
+  struct Case {
+    USHORT idItem;
+    ULONG idDialog, idPanel;
+  };
+  for (Case c : {Case{MI_PRIORITY_OPT, 4900, 860}, Case{MI_PROGRESS_OPT, 5000, 870}, Case{MI_GROUP_OPT, 4800, 850},
+                 Case{MI_SLIDE_OPT, 5500, 900}, Case{MI_QUALITY_OPT, 5600, 920}}) {
+    SCOPED_TRACE(c.idDialog);
+    PmvxAutoSetDialogPolicy(c.idDialog, PMVX_AUTO_WAIT);
+    ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, c.idItem));
+    HWND hwnd = NULLHANDLE;
+    ASSERT_TRUE(PmvxAutoWaitDialog(c.idDialog, WAIT_MS, &hwnd));
+    PmvxAutoClearEvents();
+    ASSERT_TRUE(PmvxAutoPressButton(hwnd, 3));  // Help
+    EXPECT_TRUE(WaitPanel(c.idPanel));
+    ASSERT_TRUE(PmvxAutoPressButton(hwnd, DID_CANCEL));
+    ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return !WinIsWindow(NULLHANDLE, *static_cast<HWND*>(pv)); },
+                                &hwnd, WAIT_MS));
+    PmvxAutoSetDialogPolicy(c.idDialog, PMVX_AUTO_DEFAULT);
+  }
+}
+
 }  // namespace
