@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QScreen>
 #include <QFontDialog>
 #include <QFileDialog>
@@ -644,6 +646,28 @@ TEST_F(QtView, FontDialogGivesTheChosenFace) {
   EXPECT_EQ(fd.fxPointSize, FIXED(14 << 16));
   EXPECT_STRNE(family, "");
   EXPECT_STREQ(family, fd.fAttrs.szFacename);
+}
+
+TEST_F(QtView, JobPropertiesShowTheOptionsAndKeepTheChoice) {
+  // The PDF driver's options need no scheduler: media and colour mode.
+  QTimer chooser;
+  int cBoxes = -1;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle().contains("Job Properties")) {
+        QList<QComboBox*> boxes = d->findChildren<QComboBox*>();
+        cBoxes = int(boxes.size());
+        if (!boxes.isEmpty()) boxes[0]->setCurrentIndex(boxes[0]->findText(QStringLiteral("US Letter")));
+        d->accept();
+      }
+  });
+  chooser.start(10);
+  std::vector<BYTE> drv(size_t(DRIVDATA_SIZE), 0);
+  PDRIVDATA pdriv = reinterpret_cast<PDRIVDATA>(drv.data());
+  pdriv->cb = DRIVDATA_SIZE;
+  EXPECT_EQ(DevPostDeviceModes(hab_, pdriv, SPL_PDF_DRIVER, "PDF file", "out.pdf", DPDM_POSTJOBPROP), DEV_OK);
+  EXPECT_EQ(cBoxes, 2);
+  EXPECT_NE(strstr(pdriv->abGeneralData, "media=na_letter_8.5x11in"), nullptr) << pdriv->abGeneralData;
 }
 
 TEST_F(QtView, ClosingTheWindowEndsTheLoopAndEveryThread) {
