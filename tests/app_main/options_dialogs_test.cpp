@@ -17,7 +17,8 @@ HWND open_dialog(USHORT idItem, ULONG idDialog) {
   return hwnd;
 }
 
-// Presses OK and waits until the main window takes input again.
+// Presses OK and waits until the main window takes input again (what the
+// command does after its dialog may still be running: Sync waits for it).
 void press_ok(HWND hwndDlg, ULONG idDialog) {
   ASSERT_TRUE(PmvxAutoPressButton(hwndDlg, DID_OK));
   ASSERT_TRUE(PmvxAutoWaitFor(
@@ -72,6 +73,7 @@ TEST_F(Program, WidthAndBoxSizeChosenInTheDialogsMakeTheNextBuildAndAreSaved) {
   ASSERT_TRUE(PmvxAutoSetValue(hwnd, IDN_BOX_SIZE, 100));
   ASSERT_TRUE(PmvxAutoSetValue(hwnd, IDL_LABEL_COLOR, COLOR_INDEX_RED));
   press_ok(hwnd, IDD_SLIDE_OPTIONS);
+  Sync();
   EXPECT_EQ(dsplopts.usImageDisplayWidth, 1040);
   EXPECT_EQ(dsplopts.usImageBoxWidth, 100);
   EXPECT_EQ(dsplopts.cx, 644u) << "the slide group shown is not drawn again";
@@ -116,6 +118,30 @@ TEST_F(Program, WidthAndBoxSizeChosenInTheDialogsMakeTheNextBuildAndAreSaved) {
   EXPECT_EQ(dsplopts.lSlideLabelColor, CLR_RED);
   Close();
   fs::remove(aIni[1]);
+}
+
+ULONG work_thread_class(void) {
+  PID pid = 0;
+  TID tid = 0;
+  if (!WinQueryWindowProcess(dsplopts.hwndObject, &pid, &tid)) return PRTYC_NOCHANGE;
+  return DosQueryThreadPriorityClass(tid);
+}
+
+TEST_F(Program, TheSpeedOptionsPriorityGoesToTheWorkThreadAtOnce) {
+  Start({});
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return work_thread_class() == PRTYC_IDLETIME; }, nullptr, WAIT_MS))
+      << "the default, idle-time";
+  HWND hwnd = open_dialog(MI_PRIORITY_OPT, IDD_PRIORITY_OPTIONS);
+  ASSERT_TRUE(PmvxAutoPressButton(hwnd, 20));  // Regular priority
+  press_ok(hwnd, IDD_PRIORITY_OPTIONS);
+  Sync();  // the command has ended
+  EXPECT_EQ(dsplopts.usWorkThreadPriority, 20);
+  EXPECT_EQ(work_thread_class(), (ULONG)PRTYC_REGULAR);
+  hwnd = open_dialog(MI_PRIORITY_OPT, IDD_PRIORITY_OPTIONS);
+  ASSERT_TRUE(PmvxAutoPressButton(hwnd, 10));
+  press_ok(hwnd, IDD_PRIORITY_OPTIONS);
+  Sync();
+  EXPECT_EQ(work_thread_class(), (ULONG)PRTYC_IDLETIME);
 }
 
 }  // namespace
