@@ -19,24 +19,39 @@ namespace {
 
 // --- the choice dialogs ---------------------------------------------------------------
 
-PUSHORT choice_value(HWND hwnd) { return static_cast<PUSHORT>(WinQueryWindowPtr(hwnd, QWL_USER)); }
+// What a choice dialog sets: its value and, where it has a check box, a BOOL.
+struct ChoiceSlots {
+  PUSHORT pusValue;
+  PBOOL pfCheck;
+};
+
+ChoiceSlots* choice_slots(HWND hwnd) { return static_cast<ChoiceSlots*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
 
 const CHOICEDLGDEF* choice_def(HWND hwnd) { return QueryChoiceDialog(WinQueryWindowUShort(hwnd, QWS_ID)); }
 
 VOID init_choice_dialog(HWND hwnd, const DLGPARMS* pdp) {
   BeginOptionDialog(hwnd);
-  PUSHORT pus = pdp ? reinterpret_cast<PUSHORT>(pdp->aSlot[DLGSLOT_INDEX(CHOICEDLG_SLOT_VALUE)]) : nullptr;
-  WinSetWindowPtr(hwnd, QWL_USER, pus);
-  if (pus) WinSendDlgItemMsg(hwnd, *pus, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  const CHOICEDLGDEF* def = choice_def(hwnd);
+  auto* ps = new ChoiceSlots{};
+  if (pdp) {
+    ps->pusValue = reinterpret_cast<PUSHORT>(pdp->aSlot[DLGSLOT_INDEX(CHOICEDLG_SLOT_VALUE)]);
+    if (def && def->idCheck) ps->pfCheck = reinterpret_cast<PBOOL>(pdp->aSlot[DLGSLOT_INDEX(CHOICEDLG_SLOT_CHECK)]);
+  }
+  WinSetWindowPtr(hwnd, QWL_USER, ps);
+  if (ps->pusValue) WinSendDlgItemMsg(hwnd, *ps->pusValue, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  if (ps->pfCheck) WinSendDlgItemMsg(hwnd, def->idCheck, BM_SETCHECK, MPFROMSHORT(*ps->pfCheck ? 1 : 0), MPVOID);
   EndOptionDialogInit(hwnd, TRUE);
 }
 
 // OK: the value becomes the id of the checked radio button, in ascending id
 // order; with none checked it stays.
 VOID store_choice(HWND hwnd) {
-  PUSHORT pus = choice_value(hwnd);
+  ChoiceSlots* ps = choice_slots(hwnd);
   const CHOICEDLGDEF* def = choice_def(hwnd);
-  if (!pus || !def) return;
+  if (!ps || !def) return;
+  if (ps->pfCheck) *ps->pfCheck = QueryCheckBox(hwnd, def->idCheck);
+  PUSHORT pus = ps->pusValue;
+  if (!pus) return;
   for (ULONG i = 0; i < def->cChoices; i++)
     if (SHORT1FROMMR(WinSendDlgItemMsg(hwnd, def->pChoices[i].id, BM_QUERYCHECK, MPVOID, MPVOID)))
       *pus = def->pChoices[i].id;
@@ -208,6 +223,10 @@ MRESULT EXPENTRY ChoiceDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return 0;
       }
       return 0;
+    case WM_DESTROY:
+      delete choice_slots(hwnd);
+      WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+      break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -263,6 +282,7 @@ ULONG RunOptionDialog(HWND hwnd, PDSPLOPTS p, USHORT usCmd) {
   switch (usCmd) {
     case MI_PRIORITY_OPT:
       slot(CHOICEDLG_SLOT_VALUE, &p->usWorkThreadPriority);
+      slot(CHOICEDLG_SLOT_CHECK, &p->fParallelDecoding);
       ulResult = WinDlgBox(HWND_DESKTOP, p->hwndFrame, ChoiceDlgProc, NULLHANDLE, IDD_PRIORITY_OPTIONS, &dp);
       ApplyWorkThreadPriority(p);
       break;

@@ -39,36 +39,41 @@ const OPTCHOICE aProgressChoices[] = {
 const OPTCHOICE aQualityChoices[] = {
     {10, "Lower quality / faster processing"},
     {20, "Higher quality / slower processing"},
+    {30, "Fastest (reduced-size decoding)"},
 };
 
 const CHOICEDLGDEF aChoiceDialogs[] = {
     {IDD_PRIORITY_OPTIONS, "Processing Speed Options", "Work Thread Priority", aPriorityChoices,
-     COUNT(aPriorityChoices)},
+     COUNT(aPriorityChoices), IDC_PARALLEL_DECODING, "Decode files in parallel"},
     {IDD_PROGRESS_OPTIONS, "Processing Progress Indicator Options", "Progress Indicator", aProgressChoices,
-     COUNT(aProgressChoices)},
+     COUNT(aProgressChoices), 0, nullptr},
     {IDD_QUALITY_OPTIONS, "Slide Image Quality Options", "Thumbnail Image Quality", aQualityChoices,
-     COUNT(aQualityChoices)},
+     COUNT(aQualityChoices), 0, nullptr},
 };
 
 #define CHOICE_DLG_CX 200
 #define CHOICE_ROW_CY 12
 #define CHOICE_GROUP_Y 24
 
-// A choice dialog: its choices top down in a group box above the buttons.
+// A choice dialog: its choices top down in a group box above its check box,
+// if any, and the buttons.
 void register_choice_dialog(const CHOICEDLGDEF& def) {
   const SHORT cyGroup = (SHORT)(def.cChoices * CHOICE_ROW_CY + 16);
+  const SHORT yGroup = (SHORT)(CHOICE_GROUP_Y + (def.idCheck ? CHOICE_ROW_CY + 4 : 0));
   std::vector<DLGITEMDEF> items;
-  items.push_back({WC_STATIC, 0, def.pszGroup, GROUPBOX, 6, CHOICE_GROUP_Y, CHOICE_DLG_CX - 12, cyGroup, nullptr});
+  items.push_back({WC_STATIC, 0, def.pszGroup, GROUPBOX, 6, yGroup, CHOICE_DLG_CX - 12, cyGroup, nullptr});
   for (ULONG i = 0; i < def.cChoices; i++) {
-    SHORT y = (SHORT)(CHOICE_GROUP_Y + cyGroup - 20 - (SHORT)i * CHOICE_ROW_CY);
+    SHORT y = (SHORT)(yGroup + cyGroup - 20 - (SHORT)i * CHOICE_ROW_CY);
     items.push_back({WC_BUTTON, def.pChoices[i].id, def.pChoices[i].pszText, (ULONG)(i == 0 ? RADIO_FIRST : RADIO), 14, y,
                      CHOICE_DLG_CX - 28, 10, nullptr});
   }
+  if (def.idCheck)
+    items.push_back({WC_BUTTON, def.idCheck, def.pszCheck, CHECK, 14, CHOICE_GROUP_Y, CHOICE_DLG_CX - 28, 10, nullptr});
   items.push_back(OK_BUTTON(6));
   items.push_back(CANCEL_BUTTON(62));
   items.push_back(HELP_BUTTON(118));
   DLGTEMPLATEDEF d = {def.idDialog, def.pszTitle, DIALOG_FRAME, FS_DLGBORDER, 0, 0, CHOICE_DLG_CX,
-                      (SHORT)(CHOICE_GROUP_Y + cyGroup + 6), items.data(), (ULONG)items.size()};
+                      (SHORT)(yGroup + cyGroup + 6), items.data(), (ULONG)items.size()};
   WinSetDialogResources(&d, 1);
 }
 

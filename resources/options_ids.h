@@ -25,6 +25,8 @@
 // Slot 2 of their DLGPARMS points to the USHORT option; its value is the id
 // of the radio button that stands for it.
 #define CHOICEDLG_SLOT_VALUE 2
+// Slot 3 points to the BOOL option of the dialog's check box, where it has one.
+#define CHOICEDLG_SLOT_CHECK 3
 
 typedef struct _OPTCHOICE {
   USHORT id;  // the radio button, and the option's value
@@ -37,7 +39,12 @@ typedef struct _CHOICEDLGDEF {
   PCSZ pszGroup;  // the group box around the choices
   const OPTCHOICE* pChoices;  // in ascending id order
   ULONG cChoices;
+  USHORT idCheck;  // a check box below the choices, 0 for none
+  PCSZ pszCheck;
 } CHOICEDLGDEF, *PCHOICEDLGDEF;
+
+// The check box of 4900: decode the next files on every processor.
+#define IDC_PARALLEL_DECODING 90
 
 // The row of a choice dialog, or NULL when idDialog is not one.
 const CHOICEDLGDEF* QueryChoiceDialog(ULONG idDialog);

@@ -165,6 +165,8 @@ const ChoiceCase kChoices[] = {
     {IDD_PROGRESS_OPTIONS, 30, 0, DID_OK, 30},
     {IDD_QUALITY_OPTIONS, 10, 20, DID_OK, 20},
     {IDD_QUALITY_OPTIONS, 20, 10, DID_OK, 10},
+    {IDD_QUALITY_OPTIONS, 10, 30, DID_OK, 30},
+    {IDD_QUALITY_OPTIONS, 30, 20, DID_CANCEL, 30},
 };
 
 TEST_F(OptionDialogs, ChoiceDialogsCheckTheCurrentValueAndOKStoresTheChosenOne) {
@@ -184,6 +186,31 @@ TEST_F(OptionDialogs, ChoiceDialogsCheckTheCurrentValueAndOKStoresTheChosenOne) 
     EXPECT_EQ(run.Finish(c.idButton), c.idButton == DID_OK ? 1u : 0u);
     EXPECT_EQ(us, c.usWant);
   }
+}
+
+// 4900's check box: decoding in parallel, set from its BOOL and stored on OK
+// only; the other choice dialogs have none.
+TEST_F(OptionDialogs, TheSpeedDialogsCheckBoxSetsParallelDecoding) {
+  struct Case {
+    BOOL fStart;
+    bool fPress;
+    USHORT idButton;
+    BOOL fWant;
+  } const aCases[] = {{TRUE, true, DID_OK, FALSE}, {FALSE, true, DID_OK, TRUE}, {TRUE, true, DID_CANCEL, TRUE},
+                      {FALSE, false, DID_OK, FALSE}};
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(testing::Message() << c.fStart << " " << c.fPress << " " << c.idButton);
+    USHORT us = 10;
+    BOOL f = c.fStart;
+    DLGPARMS dp = parms({{CHOICEDLG_SLOT_VALUE, &us}, {CHOICEDLG_SLOT_CHECK, &f}});
+    DialogRun run(ChoiceDlgProc, IDD_PRIORITY_OPTIONS, &dp);
+    EXPECT_EQ(run.State(IDC_PARALLEL_DECODING), c.fStart ? 1 : 0);
+    if (c.fPress) ASSERT_TRUE(PmvxAutoPressButton(run.hwnd(), IDC_PARALLEL_DECODING));
+    run.Finish(c.idButton);
+    EXPECT_EQ(f, c.fWant);
+    EXPECT_EQ(us, 10);
+  }
+  EXPECT_EQ(QueryChoiceDialog(IDD_QUALITY_OPTIONS)->idCheck, 0);
 }
 
 // --- 4800: slide group options ------------------------------------------------------------
