@@ -159,10 +159,13 @@ VOID browser_worker_ready(HWND hwnd, PSTATVAR p, HWND hwndObject) {
 // into it; FALSE (the background bitmap back in place) when the copy cannot
 // be made.
 BOOL copy_image(HWND hwnd, PSTATVAR p, const IMAGEINFO* piis) {
-  if (GpiSetBitmap(p->hpsSave, NULLHANDLE) == HBM_ERROR)
-    LogPMError(hwnd, "Browse WM_COMMAND(MI_BR_NEW_OPT): GpiSetBitmap pstatvar->hpsSave - NULLHANDLE", TRUE);
-  if (!GpiDeleteBitmap(p->hbmSave)) LogPMError(hwnd, "Browse WM_COMMAND(MI_BR_NEW_OPT): GpiDeleteBitmap pstatvar->hbmSave", TRUE);
-  p->hbmSave = NULLHANDLE;
+  if (p->hbmSave) {  // the background bitmap, unless even that could not be made
+    if (GpiSetBitmap(p->hpsSave, NULLHANDLE) == HBM_ERROR)
+      LogPMError(hwnd, "Browse WM_COMMAND(MI_BR_NEW_OPT): GpiSetBitmap pstatvar->hpsSave - NULLHANDLE", TRUE);
+    if (!GpiDeleteBitmap(p->hbmSave))
+      LogPMError(hwnd, "Browse WM_COMMAND(MI_BR_NEW_OPT): GpiDeleteBitmap pstatvar->hbmSave", TRUE);
+    p->hbmSave = NULLHANDLE;
+  }
 
   if (p->fPaletteMgr && piis->hpal) {
     CreateDupPalette(p->hab, &p->hpal, piis->hps, piis->hpal);
