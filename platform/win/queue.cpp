@@ -120,6 +120,24 @@ std::shared_ptr<Queue> make_queue(TID tid, HAB hab, HMQ hmq) {
   return q;
 }
 
+// A key a view posted to a top-level window goes to the window that has
+// the keyboard now.
+void route_view_key(QMSG* pqmsg) {
+  HWND top = pqmsg->hwnd, to = top;
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    Window* w = find_window_locked(top);
+    if (focus && (focus == top || is_descendant_locked(focus, top))) {
+      to = focus;
+    } else if (w && w->kind == KIND_FRAME) {
+      if (HWND client = child_from_id_locked(*w, FID_CLIENT)) to = client;
+    }
+  }
+  pqmsg->hwnd = to;
+  pqmsg->msg = WM_CHAR;
+}
+
 // Takes the next posted message that passes the filter.
 bool take_posted(Queue& q, HWND filter, ULONG first, ULONG last, bool remove, QMSG* pqmsg) {
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -145,6 +163,7 @@ bool look_once(Queue& q, HWND filter, ULONG first, ULONG last, bool remove, QMSG
     taken = take_posted(q, filter, first, last, remove, pqmsg);
   }
   if (taken) {
+    if (pqmsg->msg == PMVX_WM_VIEWKEY) route_view_key(pqmsg);
     if (remove && pqmsg->msg == WM_CHAR) translate_accelerators(pqmsg);
     return true;
   }

@@ -44,6 +44,13 @@
 // Posted by a view to a slider while a person drags its arm: mp1 the
 // increment under it, mp2 TRUE at the release.
 #define PMVX_SLM_TRACK 0x0fe2
+// Posted by a view to a top-level frame or dialog for a key a person
+// pressed in it: mp1 and mp2 as of WM_CHAR.  When it is read from the queue
+// it becomes a WM_CHAR to the focus window, if the frame holds it (else to
+// the frame's client, or to the frame itself), so that keys typed ahead of
+// a focus change (Tab, then an arrow) go where the keys before them left
+// the keyboard.
+#define PMVX_WM_VIEWKEY 0x0fe3
 
 // Kinds of windows the view is told of.
 #define PMVX_KIND_WINDOW 0    // a program window (a client): show its backing store

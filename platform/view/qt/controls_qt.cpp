@@ -814,7 +814,7 @@ void sync_slider(Item& item, const PMVXWINDOWINFO& info, ULONG fl) {
 // the platform's.
 class KeyForwarder : public QObject {
  public:
-  KeyForwarder(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+  KeyForwarder(HWND hwnd, HWND top, QObject* parent) : QObject(parent), hwnd_(hwnd), top_(top) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
@@ -824,13 +824,13 @@ class KeyForwarder : public QObject {
         return true;
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
-        post_key(hwnd_, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyRelease);
+        post_key(top_, static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyRelease, PMVX_WM_VIEWKEY);
         return true;
       case QEvent::InputMethod: {
         // Composed text arrives as the characters a keyboard would send.
         QString t = static_cast<QInputMethodEvent*>(e)->commitString();
         for (QChar c : t)
-          post_to(hwnd_, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT(c.unicode(), 0));
+          post_to(top_, PMVX_WM_VIEWKEY, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT(c.unicode(), 0));
         return true;
       }
       case QEvent::FocusIn:
@@ -849,7 +849,7 @@ class KeyForwarder : public QObject {
   }
 
  private:
-  HWND hwnd_;
+  HWND hwnd_, top_;  // its window, and the frame or dialog keys are posted to
 };
 
 const ControlType kControls[] = {
@@ -868,7 +868,7 @@ const ControlType kControls[] = {
 
 }  // namespace
 
-void forward_keys(QWidget* w, HWND hwnd, ULONG kind) {
+void forward_keys(QWidget* w, HWND hwnd, HWND top, ULONG kind) {
   switch (kind) {
     case PMVX_KIND_BUTTON:
     case PMVX_KIND_ENTRYFIELD:
@@ -881,7 +881,7 @@ void forward_keys(QWidget* w, HWND hwnd, ULONG kind) {
     default:
       return;
   }
-  auto* f = new KeyForwarder(hwnd, w);
+  auto* f = new KeyForwarder(hwnd, top, w);
   w->installEventFilter(f);
   for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(f);
 }

@@ -88,7 +88,7 @@ struct ControlType {
 const ControlType* control_type_for(const PMVXWINDOWINFO& info);
 
 // Sends the keys of a control's widget (and its inner widgets) to its window.
-void forward_keys(QWidget* w, HWND hwnd, ULONG kind);
+void forward_keys(QWidget* w, HWND hwnd, HWND top, ULONG kind);
 
 // The widget of a top-level frame or dialog.
 class TopWindow : public QWidget {
@@ -105,7 +105,6 @@ class TopWindow : public QWidget {
   LONG inset_left() const { return border_; }
   LONG inset_top() const { return border_ + title_; }
   LONG frame_cy() const { return frame_cy_; }
-  HWND key_target() const;  // the window keys go to
   bool applying() const { return applying_ > 0; }
 
  protected:
@@ -138,8 +137,9 @@ class TopWindow : public QWidget {
 
 // Keys as WM_CHAR: KC_* flags, character and virtual key of a Qt key event.
 bool key_to_char(const QKeyEvent* e, bool up, USHORT* pfs, USHORT* pch, USHORT* pvk);
-// Posts the key to hwnd as WM_CHAR (FALSE when the key means nothing).
-bool post_key(HWND hwnd, const QKeyEvent* e, bool up);
+// Posts the key to hwnd as msg (WM_CHAR, or PMVX_WM_VIEWKEY to a top-level
+// window for its focus window); FALSE when the key means nothing.
+bool post_key(HWND hwnd, const QKeyEvent* e, bool up, ULONG msg = WM_CHAR);
 
 // The top-level widget of a window's frame or dialog, or nullptr.
 TopWindow* top_window_of(HWND hwndTop);

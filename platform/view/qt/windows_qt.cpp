@@ -71,21 +71,6 @@ QWidget* TopWindow::widget_of(HWND hwnd) const {
   return it == items_.end() ? nullptr : it->second.widget.data();
 }
 
-HWND TopWindow::key_target() const {
-  // The focus window when it is inside this window (a frame passes it on
-  // to its client).
-  HWND focus = WinQueryFocus(HWND_DESKTOP);
-  for (HWND h = focus; h && h != hwnd_ && focus != hwnd_;) {
-    PMVXWINDOWINFO info;
-    if (!PmvxViewQueryWindow(h, &info)) break;
-    if (info.hwndParent == hwnd_) return focus;
-    h = info.hwndParent;
-  }
-  if (kind_ == PMVX_KIND_DIALOG) return hwnd_;
-  HWND client = WinWindowFromID(hwnd_, FID_CLIENT);
-  return client ? client : hwnd_;
-}
-
 void TopWindow::reconcile(ULONG fl) {
   PMVXWINDOWINFO info;
   if (!PmvxViewQueryWindow(hwnd_, &info)) return;
@@ -216,7 +201,7 @@ void TopWindow::sync_children(HWND parent, QWidget* parentWidget, LONG parentCy,
       item.kind = info.ulKind;
       item.type = type;
       item.widget = type->create(kids[i], info, parentWidget);
-      if (item.widget) forward_keys(item.widget, kids[i], info.ulKind);
+      if (item.widget) forward_keys(item.widget, kids[i], hwnd_, info.ulKind);
       flItem = 0xffffffff;
     }
     QWidget* w = item.widget;
@@ -272,12 +257,13 @@ void TopWindow::closeEvent(QCloseEvent* e) {
     post_to(hwnd_, WM_CLOSE, nullptr, nullptr);
 }
 
+// Keys go to the window that has the keyboard when the platform reads them.
 void TopWindow::keyPressEvent(QKeyEvent* e) {
-  if (!post_key(key_target(), e, false)) QWidget::keyPressEvent(e);
+  if (!post_key(hwnd_, e, false, PMVX_WM_VIEWKEY)) QWidget::keyPressEvent(e);
 }
 
 void TopWindow::keyReleaseEvent(QKeyEvent* e) {
-  if (!post_key(key_target(), e, true)) QWidget::keyReleaseEvent(e);
+  if (!post_key(hwnd_, e, true, PMVX_WM_VIEWKEY)) QWidget::keyReleaseEvent(e);
 }
 
 void TopWindow::repaint_client(HWND hwnd) {
@@ -353,12 +339,12 @@ bool key_to_char(const QKeyEvent* e, bool up, USHORT* pfs, USHORT* pch, USHORT* 
   return true;
 }
 
-bool post_key(HWND hwnd, const QKeyEvent* e, bool up) {
+bool post_key(HWND hwnd, const QKeyEvent* e, bool up, ULONG msg) {
   USHORT fs = 0, ch = 0, vk = 0;
   if (!hwnd || !key_to_char(e, up, &fs, &ch, &vk)) return false;
   UCHAR scan = UCHAR(e->nativeScanCode() & 0xff);
   if (scan) fs |= KC_SCANCODE;
-  post_to(hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk));
+  post_to(hwnd, msg, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk));
   return true;
 }
 
