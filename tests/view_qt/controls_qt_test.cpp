@@ -124,6 +124,12 @@ class QtControls : public ::testing::Test {
   static void type_text(QWidget* w, const QString& text) {
     for (QChar c : text) type(w, Qt::Key(c.toUpper().unicode()), QString(c));
   }
+  // The keyboard on an item, as a click or Tab puts it there; the widget
+  // takes Qt's focus with it.
+  void focus(ULONG id) {
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, id));
+    pump_until([] { return true; });
+  }
   std::string text(ULONG id) {
     char buf[128];
     WinQueryDlgItemText(dlg_, id, sizeof buf, buf);
@@ -152,6 +158,7 @@ TEST_F(QtControls, ADialogIsADialogWindowWithoutMinimiseOrMaximise) {
 TEST_F(QtControls, AnEntryFieldShowsWhatTheKeysTyped) {
   auto* e = widget<QLineEdit>(30);
   ASSERT_TRUE(e);
+  focus(30);
   type_text(e, QStringLiteral("Rosé"));
   type(e, Qt::Key_Left);
   type(e, Qt::Key_Backspace);
@@ -170,6 +177,7 @@ TEST_F(QtControls, AnEntryFieldShowsWhatTheKeysTyped) {
 TEST_F(QtControls, AMultiLineFieldTakesLinesAndWraps) {
   auto* m = widget<QPlainTextEdit>(40);
   ASSERT_TRUE(m);
+  focus(40);
   EXPECT_EQ(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   type_text(m, QStringLiteral("ab"));
   type(m, Qt::Key_Return, QStringLiteral("\r"));
@@ -187,6 +195,7 @@ TEST_F(QtControls, ASliderShowsItsTicksAndSendsItsNotices) {
   auto* sl = widget<QSlider>(50);
   ASSERT_TRUE(sl);
   ASSERT_TRUE(pump_until([&] { return sl->maximum() == 10; }));
+  focus(50);
   // The arrow keys move the arm, each step a change.
   type(sl, Qt::Key_Right);
   type(sl, Qt::Key_Right);
@@ -225,6 +234,7 @@ TEST_F(QtControls, ASpinButtonTakesATypedNumberAndItsArrows) {
   WinSendDlgItemMsg(dlg_, 60, SPBM_SETCURRENTVALUE, MPFROMLONG(100), 0);
   auto* sp = widget<QAbstractSpinBox>(60);
   ASSERT_TRUE(sp);
+  focus(60);
   type(sp, Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);
   type_text(sp, QStringLiteral("2x00"));
   type(sp, Qt::Key_Return, QStringLiteral("\r"));
@@ -251,6 +261,7 @@ TEST_F(QtControls, ADropDownListKeepsItemHandles) {
   SHORT sel = SHORT1FROMMR(WinSendDlgItemMsg(dlg_, 70, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
   EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg_, 70, LM_QUERYITEMHANDLE, MPFROMSHORT(sel), 0)), 102);
   // Up on the list chooses the item above.
+  focus(70);
   type(c, Qt::Key_Up);
   ASSERT_TRUE(pump_until([&] { return c->currentIndex() == 1; }));
   EXPECT_EQ(text(70), "Blue");

@@ -496,6 +496,7 @@ TEST_F(QtView, ListsAndSpinButtonsShowTheirModelsAndTakeChoices) {
   // The person picks Date and types 7 over the 5.
   list->item(2)->setSelected(true);
   emit list->itemClicked(list->item(2));
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, 20));  // as the person's click into the field would
   for (auto [key, text] : {std::pair{Qt::Key_Backspace, ""}, std::pair{Qt::Key_7, "7"}, std::pair{Qt::Key_Return, "\r"}}) {
     QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
     QApplication::sendEvent(spin, &k);
