@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -626,10 +627,12 @@ TEST_F(QtView, ABitmapGoesToTheSystemClipboardAsAnImage) {
 
 TEST_F(QtView, FontDialogGivesTheChosenFace) {
   QTimer chooser;
-  QObject::connect(&chooser, &QTimer::timeout, [] {
+  QString initial;
+  QObject::connect(&chooser, &QTimer::timeout, [&initial] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<QFontDialog*>(w); d && d->isVisible()) {
         QFont f = d->currentFont();
+        initial = f.family();
         f.setPointSize(14);
         d->setCurrentFont(f);
         d->accept();
@@ -647,6 +650,12 @@ TEST_F(QtView, FontDialogGivesTheChosenFace) {
   EXPECT_EQ(fd.fxPointSize, FIXED(14 << 16));
   EXPECT_STRNE(family, "");
   EXPECT_STREQ(family, fd.fAttrs.szFacename);
+  // It starts on the family the system gives for the program's font.
+  EXPECT_EQ(initial, QFontInfo(QFont("Helvetica")).family());
+  // Chosen by its size in points, it comes back as an outline font whose
+  // character box is that size at 96 pels per inch (14 points: 19 pels).
+  EXPECT_NE(fd.fAttrs.fsFontUse & FATTR_FONTUSE_OUTLINE, 0);
+  EXPECT_EQ((fd.fAttrs.lMaxBaselineExt * 8 + 2) / 10, 19);
 }
 
 TEST_F(QtView, JobPropertiesShowTheOptionsAndKeepTheChoice) {

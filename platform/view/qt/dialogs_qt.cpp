@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -321,11 +322,18 @@ BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
 }
 
 BOOL run_font_dialog(HWND, PFONTDLG pfd) {
-  // The font the program starts from: its face (or family) and point size.
-  QFont initial(QString::fromUtf8(pfd->fAttrs.szFacename[0] ? pfd->fAttrs.szFacename
-                                  : pfd->pszFamilyname ? pfd->pszFamilyname
-                                                        : "Helvetica"));
-  if (pfd->fxPointSize > 0) initial.setPointSizeF(double(pfd->fxPointSize) / 65536.0);
+  // The font the program starts from: its family (a classic face such as
+  // "Helv" names one, "Helvetica", that the system's fonts answer to) or
+  // face, as the system resolves it, so that the dialog's list shows it; and
+  // its point size, or the nominal size of the font it has now.
+  QFont asked(QString::fromUtf8(pfd->pszFamilyname && pfd->pszFamilyname[0] ? pfd->pszFamilyname
+                                : pfd->fAttrs.szFacename[0]                ? pfd->fAttrs.szFacename
+                                                                           : "Helvetica"));
+  QFont initial(QFontInfo(asked).family());
+  if (pfd->fxPointSize > 0)
+    initial.setPointSizeF(double(pfd->fxPointSize) / 65536.0);
+  else if (pfd->sNominalPointSize > 0)
+    initial.setPointSizeF(pfd->sNominalPointSize / 10.0);
   initial.setBold((pfd->fAttrs.fsSelection & FATTR_SEL_BOLD) != 0);
   initial.setItalic((pfd->fAttrs.fsSelection & FATTR_SEL_ITALIC) != 0);
   QFontDialog d(initial);
