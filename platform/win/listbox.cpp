@@ -249,9 +249,15 @@ MRESULT list_key(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   LONG caret, n, target;
   bool multiple, selected = false;
   {
-    std::lock_guard<std::mutex> lock(registry_mutex());
+    // The default handling looks the window up again: the keys the list
+    // leaves go on only once the registry is unlocked.
+    std::unique_lock<std::mutex> lock(registry_mutex());
+    auto pass = [&] {
+      lock.unlock();
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    };
     ListModel* m = model_locked<ListModel>(hwnd);
-    if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (!m) return pass();
     n = (LONG)m->items.size();
     caret = m->caret;
     if (caret < 0 || caret >= n)
@@ -271,7 +277,7 @@ MRESULT list_key(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       case VK_END: target = n - 1; break;
       case VK_SPACE: break;
       case 0:
-        if (!(fs & KC_CHAR) || ch <= ' ' || ch > 127) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if (!(fs & KC_CHAR) || ch <= ' ' || ch > 127) return pass();
         for (LONG k = 1; k <= n; ++k) {
           LONG i = ((caret < 0 ? -1 : caret) + k) % n;
           const std::string& t = m->items[(size_t)i].text;
@@ -282,7 +288,7 @@ MRESULT list_key(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         break;
       default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return pass();
     }
     if (n == 0) return MRFROMLONG(TRUE);
     target = std::clamp<LONG>(target, 0, n - 1);

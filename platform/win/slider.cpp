@@ -85,10 +85,13 @@ MRESULT slider_key(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
   LONG pos, last;
   {
-    std::lock_guard<std::mutex> lock(registry_mutex());
+    std::unique_lock<std::mutex> lock(registry_mutex());
     Window* w = find_window_locked(hwnd);
     SliderModel* m = model_locked<SliderModel>(hwnd);
-    if (!w || !m || (w->style & SLS_READONLY)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (!w || !m || (w->style & SLS_READONLY)) {
+      lock.unlock();
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
     pos = m->pos;
     last = m->increments - 1;
   }

@@ -91,6 +91,33 @@ TEST_F(ControlsTest, ListInsertsSortedAndSelects) {
   EXPECT_TRUE(sel);
 }
 
+// Keys a list does not use go on to the default handling, which looks the
+// window up again: this once deadlocked on Tab, Enter and Esc.
+TEST_F(ControlsTest, ListPassesOnTheKeysItLeaves) {
+  HWND list = WinWindowFromID(dlg_, 10);
+  for (const char* n : {"a.bmp", "b.gif"}) Send(10, LM_INSERTITEM, MPFROMSHORT(LIT_END), (MPARAM)n);
+  Send(10, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+  const struct {
+    USHORT fs, ch, vk;
+  } keys[] = {{KC_VIRTUALKEY, 0, VK_TAB},
+              {KC_VIRTUALKEY | KC_SHIFT, 0, VK_BACKTAB},
+              {KC_VIRTUALKEY | KC_CHAR, '\r', VK_NEWLINE},
+              {KC_VIRTUALKEY, 0, VK_ESC},
+              {KC_CHAR, 0x1b, 0}};
+  int entered = 0;
+  for (const auto& k : keys) {
+    WinSetFocus(HWND_DESKTOP, list);
+    Log().Clear();
+    Send(10, WM_CHAR, MPFROMSH2CH(k.fs, 1, 0), MPFROM2SHORT(k.ch, k.vk));
+    for (const LoggedMsg& m : Log().Take()) entered += m.mp1 == MAKEULONG(10, LN_ENTER);
+    if (k.vk == VK_TAB) {
+      EXPECT_NE(WinQueryFocus(HWND_DESKTOP), list) << "Tab leaves the list";
+    }
+  }
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ((SHORT)SHORT1FROMMR(Send(10, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)), 1);
+}
+
 TEST_F(ControlsTest, ComboTakesTheSelectedText) {
   Send(12, LM_INSERTITEM, MPFROMSHORT(LIT_END), (MPARAM) "Black");
   Send(12, LM_INSERTITEM, MPFROMSHORT(LIT_END), (MPARAM) "Blue");
