@@ -205,7 +205,9 @@ TEST_F(OptionDialogs, TheSpeedDialogsCheckBoxSetsParallelDecoding) {
     DLGPARMS dp = parms({{CHOICEDLG_SLOT_VALUE, &us}, {CHOICEDLG_SLOT_CHECK, &f}});
     DialogRun run(ChoiceDlgProc, IDD_PRIORITY_OPTIONS, &dp);
     EXPECT_EQ(run.State(IDC_PARALLEL_DECODING), c.fStart ? 1 : 0);
-    if (c.fPress) ASSERT_TRUE(PmvxAutoPressButton(run.hwnd(), IDC_PARALLEL_DECODING));
+    if (c.fPress) {
+      ASSERT_TRUE(PmvxAutoPressButton(run.hwnd(), IDC_PARALLEL_DECODING));
+    }
     run.Finish(c.idButton);
     EXPECT_EQ(f, c.fWant);
     EXPECT_EQ(us, 10);
