@@ -19,17 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "support/batch_run.h"
 #include "support/decode_harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int rc = -1;
-  std::string out;
-  std::string err;
-};
 
 std::string slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -55,16 +50,7 @@ class BatchTest : public ::testing::Test {
   // Runs pmvx-batch in the private folder, with no options file but the
   // folder's own and no user settings.
   // pszEnv adds settings such as "PMVX_DISPLAY_BITS=8".
-  Result Run(const std::string& args, const char* pszEnv = "") {
-    std::string cmd = "cd '" + dir + "' && env -u DPATH -u PMVX_DISPLAY_BITS HOME='" + dir + "' XDG_CONFIG_HOME='" +
-                      dir + "/config' " + pszEnv + " " PMVX_BINARY_DIR "/pmvx-batch " + args + " >out.txt 2>err.txt";
-    Result r;
-    int st = system(cmd.c_str());
-    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = slurp(dir + "/out.txt");
-    r.err = slurp(dir + "/err.txt");
-    return r;
-  }
+  BatchResult Run(const std::string& args, const char* pszEnv = "") { return RunBatch(args, dir, pszEnv); }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
   std::string dir;
 };
@@ -81,7 +67,7 @@ std::vector<std::string> sample_names() {
 // the built one, its names are the built list, and the export reads the same
 // through the program's decoder and ImageMagick.
 TEST_F(BatchTest, BuildSaveOpenExport) {
-  Result r = Run("build " + kSamples + " --save group.vx1 --export built.bmp --format win3");
+  BatchResult r = Run("build " + kSamples + " --save group.vx1 --export built.bmp --format win3");
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string sSummary = kSamples + ": " + std::to_string(sample_names().size()) + " slides built, 0 files failed, ";
@@ -127,7 +113,7 @@ TEST_F(BatchTest, PaletteDisplaysStoreRunLengthRows) {
     ULONG ulCompression;
   } const aCases[] = {{"PMVX_DISPLAY_BITS=8", 8, 1}, {"PMVX_DISPLAY_BITS=4", 4, 2}};
   for (const Case& c : aCases) {
-    Result r = Run("build " + kSamples + " --save g.vx1 --export built.bmp --format win3-rle", c.pszEnv);
+    BatchResult r = Run("build " + kSamples + " --save g.vx1 --export built.bmp --format win3-rle", c.pszEnv);
     ASSERT_EQ(r.rc, 0) << c.pszEnv << "\n" << r.err;
     std::string vx1 = slurp(Path("g.vx1"));
     ASSERT_GT(vx1.size(), 78u);
@@ -144,7 +130,7 @@ TEST_F(BatchTest, ReadsTheOptionsFile) {
   std::ofstream(Path("PMVX.INI")) << "[PMVexaProgram]\n"
                                      "PV_ProgramOptionsVersion=Version 1.00  (4/24/95)\n"
                                      "PV_ImageDisplayWidth=1288\n";
-  Result r = Run("build " + kSamples + " --save wide.vx1");
+  BatchResult r = Run("build " + kSamples + " --save wide.vx1");
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string vx1 = slurp(Path("wide.vx1"));
   ASSERT_GT(vx1.size(), 78u);
@@ -187,14 +173,14 @@ TEST_F(BatchTest, FailuresAreReported) {
       {"frobnicate", 2, "unknown command"},
   };
   for (const Case& c : aCases) {
-    Result r = Run(c.args);
+    BatchResult r = Run(c.args);
     EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
   }
   // The list's good file was built and saved despite the bad one, and the
   // summary counts the other.
   EXPECT_TRUE(fs::exists(Path("l.vx1")));
-  Result r = Run("build list.txt --export l.bmp");
+  BatchResult r = Run("build list.txt --export l.bmp");
   EXPECT_EQ(r.out.rfind("list.txt: 2 slides built, 1 file failed, ", 0), 0u) << r.out;
 }
 
@@ -207,7 +193,7 @@ TEST_F(BatchTest, GroupsPast16MBSaveAndReopen) {
     std::ofstream f(Path("big.txt"));
     for (int i = 0; i < 400; ++i) f << kSamples << "/rose.bmp\n";
   }
-  Result r = Run("build big.txt --save big.vx1 --export built.bmp --format win3");
+  BatchResult r = Run("build big.txt --save big.vx1 --export built.bmp --format win3");
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string sFile = slurp(Path("big.vx1"));
   ASSERT_GT(sFile.size(), 16u << 20);
@@ -227,7 +213,7 @@ TEST_F(BatchTest, GroupsPast16MBSaveAndReopen) {
 // answered yes); the help texts name every option.
 TEST_F(BatchTest, ReplacesFilesAndExplainsItself) {
   std::ofstream(Path("old.vx1")) << "old";
-  Result r = Run("build " + kSamples + "/rose.bmp --save old.vx1");
+  BatchResult r = Run("build " + kSamples + "/rose.bmp --save old.vx1");
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_GT(slurp(Path("old.vx1")).size(), 100u);
 
@@ -256,7 +242,7 @@ TEST_F(BatchTest, AFifoIsRefusedAtOnce) {
                                "decode fifo.jpg"};
   for (const std::string& args : aArgs) {
     // The timeout only keeps a regression from stalling the suite.
-    Result r = Run(args, "timeout 60");
+    BatchResult r = Run(args, "timeout 60");
     EXPECT_EQ(r.rc, 1) << args << "\n" << r.err;
     EXPECT_FALSE(r.err.empty()) << args;
   }
@@ -280,7 +266,7 @@ TEST_F(BatchTest, RefusedNamesAreReported) {
       {"--save", "loop1.vx1", "Too many levels of symbolic links"},
   };
   for (const Case& c : aCases) {
-    Result r = Run("build " + kSamples + "/rose.bmp " + c.option + " " + c.name);
+    BatchResult r = Run("build " + kSamples + "/rose.bmp " + c.option + " " + c.name);
     EXPECT_EQ(r.rc, 1) << c.reason << "\n" << r.err;
     EXPECT_NE(r.err.find("cannot be written: " + c.reason), std::string::npos) << r.err;
   }

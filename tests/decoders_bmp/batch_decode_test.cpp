@@ -1,33 +1,15 @@
 // pmvx-batch decode, run as a person would run it: the facts it prints, the
 // PPM it writes, the program's message and exit code on failure.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "support/batch_run.h"
+
 namespace {
-
-struct RunResult {
-  int rc = -1;
-  std::string out;  // stdout and stderr together
-};
-
-RunResult run_batch(const std::string& args) {
-  RunResult r;
-  std::string cmd = std::string(PMVX_BINARY_DIR) + "/pmvx-batch " + args + " 2>&1";
-  FILE* pf = popen(cmd.c_str(), "r");
-  if (!pf) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pf)) > 0) r.out.append(buf, n);
-  int st = pclose(pf);
-  r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,11 +20,11 @@ std::string data(const std::string& name) { return std::string(PMVX_TEST_DATA) +
 
 TEST(BatchDecode, WritesThePixelsAndPrintsTheFacts) {
   std::string out = testing::TempDir() + "pmvx_batch_decode.ppm";
-  RunResult r = run_batch("decode " + data("im_win8rle.bmp") + " -o " + out);
-  EXPECT_EQ(r.rc, 0) << r.out;
-  EXPECT_NE(r.out.find("type: BM WIN 3.0 RLE8\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("size: 13 x 7\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("colors: 256\n"), std::string::npos) << r.out;
+  BatchResult r = RunBatch("decode " + data("im_win8rle.bmp") + " -o " + out);
+  EXPECT_EQ(r.rc, 0) << r.All();
+  EXPECT_NE(r.All().find("type: BM WIN 3.0 RLE8\n"), std::string::npos) << r.All();
+  EXPECT_NE(r.All().find("size: 13 x 7\n"), std::string::npos) << r.All();
+  EXPECT_NE(r.All().find("colors: 256\n"), std::string::npos) << r.All();
   EXPECT_EQ(read_all(out), read_all(data("im_win8rle.ppm")));
   unlink(out.c_str());
 }
@@ -64,19 +46,19 @@ TEST(BatchDecode, FailuresShowTheProgramsMessage) {
     size_t at = args.find("tests/");
     if (at != std::string::npos) args = args.substr(0, at) + data(args.substr(at + 6));
     SCOPED_TRACE(args);
-    RunResult r = run_batch(args);
+    BatchResult r = RunBatch(args);
     EXPECT_EQ(r.rc, c.rc);
-    EXPECT_NE(r.out.find(c.pszText), std::string::npos) << r.out;
+    EXPECT_NE(r.All().find(c.pszText), std::string::npos) << r.All();
   }
 }
 
 TEST(BatchDecode, Help) {
-  RunResult r = run_batch("--help");
+  BatchResult r = RunBatch("--help");
   EXPECT_EQ(r.rc, 0);
-  EXPECT_NE(r.out.find("decode"), std::string::npos);
-  r = run_batch("decode --help");
+  EXPECT_NE(r.All().find("decode"), std::string::npos);
+  r = RunBatch("decode --help");
   EXPECT_EQ(r.rc, 0);
-  EXPECT_NE(r.out.find("usage: pmvx-batch decode FILE"), std::string::npos);
+  EXPECT_NE(r.All().find("usage: pmvx-batch decode FILE"), std::string::npos);
 }
 
 }  // namespace

@@ -142,15 +142,7 @@ void check_pixels(const BmpCase& c, const DecodedImage& img) {
   ULONG cx = 0, cy = 0;
   std::vector<BYTE> rgb;
   ASSERT_TRUE(oracle_pixels(ppm, want == ORACLE_SWAP, &cx, &cy, &rgb)) << ppm;
-  ASSERT_EQ(cx, img.bmih.cx);
-  ASSERT_EQ(cy, img.bmih.cy);
-  for (size_t i = 0; i < rgb.size(); i += 3) {
-    if (std::equal(rgb.begin() + i, rgb.begin() + i + 3, img.rgb.begin() + i)) continue;
-    ULONG x = (ULONG)(i / 3 % cx), y = (ULONG)(i / 3 / cx);
-    char sz[8];
-    snprintf(sz, sizeof sz, "%02X%02X%02X", rgb[i], rgb[i + 1], rgb[i + 2]);
-    FAIL() << "pel " << x << "," << y << ": have " << img.Pel(x, y) << ", want " << sz;
-  }
+  EXPECT_EQ(ComparePixels(img, cx, cy, rgb), "");
 }
 
 TEST(BmpDecoder, TableOfCases) {

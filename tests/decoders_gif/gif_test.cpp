@@ -18,26 +18,6 @@ namespace {
 
 std::string fixture(const std::string& name) { return std::string(PMVX_TEST_DATA) + "/gif/" + name; }
 
-// The first pel that differs from the PPM, as "x,y have RRGGBB want RRGGBB",
-// looking at rows [0, cyCheck); empty when all agree.
-std::string compare_with_ppm(const DecodedImage& d, const std::string& ppm, ULONG cyCheck = ~0u) {
-  ULONG cx, cy;
-  std::vector<BYTE> want;
-  if (!ReadPPM(ppm, &cx, &cy, &want)) return "cannot read " + ppm;
-  if (d.bmih.cx != cx || d.bmih.cy != cy)
-    return "size " + std::to_string(d.bmih.cx) + "x" + std::to_string(d.bmih.cy) + ", want " +
-           std::to_string(cx) + "x" + std::to_string(cy);
-  if (d.rgb.size() != want.size()) return "no pixels read out";
-  for (ULONG y = 0; y < cy && y < cyCheck; ++y)
-    for (ULONG x = 0; x < cx; ++x) {
-      size_t i = ((size_t)y * cx + x) * 3;
-      char sz[8];
-      std::snprintf(sz, sizeof sz, "%02X%02X%02X", want[i], want[i + 1], want[i + 2]);
-      if (d.Pel(x, y) != sz) return std::to_string(x) + "," + std::to_string(y) + " have " + d.Pel(x, y) + " want " + sz;
-    }
-  return "";
-}
-
 struct PixelCase {
   const char* name;    // fixture without .gif; its pixels are in name.ppm
   const char* szType;  // the type text
@@ -86,7 +66,7 @@ TEST(GifDecoder, PixelsAndRecord) {
     EXPECT_EQ(d.iis.cx, d.bmih.cx) << c.name;
     EXPECT_EQ(d.iis.cy, d.bmih.cy) << c.name;
     EXPECT_FALSE(d.fHadPalette) << c.name << ": no palette manager, no palette";
-    EXPECT_EQ(compare_with_ppm(d, fixture(std::string(c.name) + ".ppm")), "") << c.name;
+    EXPECT_EQ(CompareWithPPM(d, fixture(std::string(c.name) + ".ppm")), "") << c.name;
   }
 }
 
@@ -100,7 +80,7 @@ TEST(GifDecoder, TypeTextHoldsAllPiecesInTwentyTwoCharacters) {
 TEST(GifDecoder, DataThatStopsEarlyKeepsItsRows) {
   DecodedImage d = DecodeFile(LoadGIFFile, fixture("by_cut.gif"));
   ASSERT_EQ(d.usStatus, 0) << "cut inside the image data";
-  EXPECT_EQ(compare_with_ppm(d, fixture("by_cut.ppm"), 30 / 4), "") << "rows before the cut";
+  EXPECT_EQ(CompareWithPPM(d, fixture("by_cut.ppm"), 30 / 4), "") << "rows before the cut";
 
   // Clear, 1 2 3 1, then a code past the table.
   d = DecodeFile(LoadGIFFile, fixture("by_code_past_table.gif"));

@@ -53,30 +53,6 @@ std::vector<ULONG> live_objects() {
 
 ULONG rgb_of(const RGB2& c) { return ((ULONG)c.bRed << 16) | ((ULONG)c.bGreen << 8) | c.bBlue; }
 
-// Empty when equal; otherwise how many pels differ and the first of them.
-std::string compare_pixels(const DecodedImage& img, const std::string& expectedPath) {
-  ULONG cx = 0, cy = 0;
-  std::vector<BYTE> want;
-  if (!ReadPPM(expectedPath, &cx, &cy, &want)) return "cannot read " + expectedPath;
-  if (img.bmih.cx != cx || img.bmih.cy != cy)
-    return "size " + std::to_string(img.bmih.cx) + "x" + std::to_string(img.bmih.cy) + ", want " +
-           std::to_string(cx) + "x" + std::to_string(cy);
-  if (img.rgb.size() != want.size()) return "no pixels read out";
-  size_t cDiff = 0;
-  std::string first;
-  for (size_t i = 0; i < want.size(); i += 3) {
-    if (img.rgb[i] == want[i] && img.rgb[i + 1] == want[i + 1] && img.rgb[i + 2] == want[i + 2]) continue;
-    if (!cDiff++) {
-      char sz[96];
-      ULONG x = (ULONG)(i / 3 % cx), y = (ULONG)(i / 3 / cx);
-      std::snprintf(sz, sizeof sz, "first at %lu,%lu: have %s, want %02X%02X%02X", (unsigned long)x,
-                    (unsigned long)y, img.Pel(x, y).c_str(), want[i], want[i + 1], want[i + 2]);
-      first = sz;
-    }
-  }
-  return cDiff ? std::to_string(cDiff) + " pels differ, " + first : "";
-}
-
 struct ColourCase {
   const char* pszFile;  // without ".jpg"
   const char* pszType;
@@ -101,7 +77,7 @@ TEST(JpegDecoder, ColourFilesMatchDjpegInEveryMode) {
       SCOPED_TRACE(std::string(c.pszFile) + " " + m.pszName);
       DecodedImage img = decode(std::string(c.pszFile) + ".jpg", m.usDisplayBitCount, m.fHighQuality);
       ASSERT_EQ(img.usStatus, JPEG_OK);
-      EXPECT_EQ(compare_pixels(img, kDir + "expected/" + c.pszFile + "." + m.pszName + ".ppm"), "");
+      EXPECT_EQ(CompareWithPPM(img, kDir + "expected/" + c.pszFile + "." + m.pszName + ".ppm"), "");
       EXPECT_STREQ(img.iis.szType, c.pszType);
       EXPECT_EQ(img.iis.cx, 33u);
       EXPECT_EQ(img.iis.cy, 23u);
@@ -118,7 +94,7 @@ TEST(JpegDecoder, ColourFilesMatchDjpegInEveryMode) {
       DecodedImage img = decode(std::string(c.pszFile) + ".jpg", usBits, FALSE);
       ASSERT_EQ(img.usStatus, JPEG_OK);
       EXPECT_EQ(img.bmih.cBitCount, 24);
-      EXPECT_EQ(compare_pixels(img, kDir + "expected/" + c.pszFile + ".tc.ppm"), "");
+      EXPECT_EQ(CompareWithPPM(img, kDir + "expected/" + c.pszFile + ".tc.ppm"), "");
     }
   }
 }
@@ -148,7 +124,7 @@ TEST(JpegDecoder, AMinimumSizeDecodesReduced) {
       EXPECT_EQ(img.bmih.cx, 33u);
       continue;
     }
-    EXPECT_EQ(compare_pixels(img, kDir + "expected/ycc420." + sExpected + ".ppm"), "");
+    EXPECT_EQ(CompareWithPPM(img, kDir + "expected/ycc420." + sExpected + ".ppm"), "");
   }
 }
 
@@ -158,7 +134,7 @@ TEST(JpegDecoder, GreyFileIsAlwaysEightBitGrey) {
       SCOPED_TRACE(std::string(m.pszName) + (fPaletteMgr ? " palette" : ""));
       DecodedImage img = decode("gray.jpg", m.usDisplayBitCount, m.fHighQuality, fPaletteMgr);
       ASSERT_EQ(img.usStatus, JPEG_OK);
-      EXPECT_EQ(compare_pixels(img, kDir + "expected/gray.tc.ppm"), "");
+      EXPECT_EQ(CompareWithPPM(img, kDir + "expected/gray.tc.ppm"), "");
       EXPECT_STREQ(img.iis.szType, "JFIF Gray Huff");
       EXPECT_EQ(img.iis.cBitCount, 8);
       EXPECT_EQ(img.iis.ulColors, 256u);
@@ -276,7 +252,7 @@ TEST(JpegDecoder, RowsAfterAnEarlyEndOfTheFileRepeatTheLibrarysFill) {
     ASSERT_EQ(img.rgb.size(), (size_t)cx * cy * 3);
     const std::string expected = kDir + "expected/cut_tall." + m.pszName + ".ppm";
     if (!m.fHighQuality) {
-      EXPECT_EQ(compare_pixels(img, expected), "");
+      EXPECT_EQ(CompareWithPPM(img, expected), "");
       continue;
     }
     ULONG cxWant = 0, cyWant = 0;

@@ -32,22 +32,6 @@ std::string write_temp(const std::string& name, const std::vector<BYTE>& bytes) 
   return path;
 }
 
-// "" when the pixels agree, else where they first differ.
-std::string compare_pixels(const DecodedImage& img, ULONG cx, const std::vector<BYTE>& want) {
-  if (img.rgb.size() != want.size())
-    return "have " + std::to_string(img.rgb.size()) + " bytes, want " + std::to_string(want.size());
-  for (size_t i = 0; i < want.size(); i += 3) {
-    if (img.rgb[i] != want[i] || img.rgb[i + 1] != want[i + 1] || img.rgb[i + 2] != want[i + 2]) {
-      char sz[96];
-      ULONG x = (ULONG)(i / 3 % cx), y = (ULONG)(i / 3 / cx);
-      std::snprintf(sz, sizeof sz, "pel (%lu, %lu): have %s, want %02X%02X%02X", (unsigned long)x,
-                    (unsigned long)y, img.Pel(x, y).c_str(), want[i], want[i + 1], want[i + 2]);
-      return sz;
-    }
-  }
-  return "";
-}
-
 struct GoodCase {
   const char* pszFile;
   const char* pszExpected;  // PPM of the expected pixels
@@ -106,7 +90,7 @@ TEST(LoadPCXFile, DecodesEveryLayoutLikeItsOracle) {
       EXPECT_EQ(img.iis.cBitCount, c.cBitCount);
       EXPECT_EQ(img.iis.cPlanes, c.cPlanes);
       EXPECT_EQ(img.bmih.cBitCount, c.cBitmapBits);
-      EXPECT_EQ(compare_pixels(img, cx, want), "");
+      EXPECT_EQ(ComparePixels(img, cx, cy, want), "");
       ULONG cEntries = fPaletteMgr ? c.cPaletteEntries : 0;
       EXPECT_EQ(img.fHadPalette, cEntries != 0);
       ASSERT_EQ(img.palette.size(), cEntries);
@@ -144,7 +128,7 @@ TEST(LoadPCXFile, LargeImageArrivesInBands) {
       ULONG i = (y + x / 80) % 256;
       want.insert(want.end(), {(BYTE)i, (BYTE)(255 - i), (BYTE)((7 * i) % 256)});
     }
-  EXPECT_EQ(compare_pixels(img, 640, want), "");
+  EXPECT_EQ(ComparePixels(img, 640, 480, want), "");
 }
 
 TEST(LoadPCXFile, StopRequestEndsAtTheFirstBand) {
@@ -233,7 +217,7 @@ TEST(LoadPCXFile, WindowAwayFromTheOrigin) {
   ASSERT_EQ(img.usStatus, PCX_OK);
   EXPECT_EQ(img.iis.cx, cx);
   EXPECT_EQ(img.iis.cy, cy);
-  EXPECT_EQ(compare_pixels(img, cx, want), "");
+  EXPECT_EQ(ComparePixels(img, cx, cy, want), "");
 }
 
 // A 640 x 480 EGA file (raw, four planes of 80 bytes) whose data ends after
@@ -260,7 +244,7 @@ TEST(LoadPCXFile, RowsPastTheEndOfTheFileAreEntry15) {
           want.insert(want.end(), {0, 0, 0});
         else
           want.insert(want.end(), {0x11, 0x22, 0x33});
-    EXPECT_EQ(compare_pixels(img, 640, want), "");
+    EXPECT_EQ(ComparePixels(img, 640, 480, want), "");
   }
 }
 

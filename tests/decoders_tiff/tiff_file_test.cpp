@@ -38,24 +38,6 @@ bool read_expected(const std::string& name, ULONG* pcx, ULONG* pcy, std::vector<
   return true;
 }
 
-// "" when the pixels match, else the first pel that does not.
-std::string compare_pixels(const DecodedImage& img, ULONG cx, ULONG cy, const std::vector<BYTE>& want) {
-  if (img.bmih.cx != cx || img.bmih.cy != cy || img.rgb.size() != want.size()) {
-    char sz[96];
-    std::snprintf(sz, sizeof sz, "size: have %ux%u, want %ux%u", img.bmih.cx, img.bmih.cy, cx, cy);
-    return sz;
-  }
-  for (size_t i = 0; i < want.size(); i += 3)
-    if (img.rgb[i] != want[i] || img.rgb[i + 1] != want[i + 1] || img.rgb[i + 2] != want[i + 2]) {
-      char sz[96];
-      ULONG ul = (ULONG)(i / 3);
-      std::snprintf(sz, sizeof sz, "pel %u,%u: have %s, want %02X%02X%02X", ul % cx, ul / cx,
-                    img.Pel(ul % cx, ul / cx).c_str(), want[i], want[i + 1], want[i + 2]);
-      return sz;
-    }
-  return "";
-}
-
 struct FixtureCase {
   const char* name;
   const char* type;  // the type text
@@ -112,7 +94,7 @@ TEST(TiffFixtures, DecodeToTheExpectedPixels) {
     EXPECT_EQ(img.iis.ulColors, 1UL << c.cBits);
     EXPECT_EQ(img.iis.cb, sizeof(IMAGEINFO));
     EXPECT_FALSE(img.fHadPalette);
-    EXPECT_EQ(compare_pixels(img, cx, cy, want), "");
+    EXPECT_EQ(ComparePixels(img, cx, cy, want), "");
   }
 }
 

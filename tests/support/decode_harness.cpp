@@ -113,3 +113,32 @@ bool ReadPPM(const std::string& path, ULONG* pcx, ULONG* pcy, std::vector<BYTE>*
   in.read(reinterpret_cast<char*>(prgb->data()), (std::streamsize)prgb->size());
   return static_cast<bool>(in);
 }
+
+std::string ComparePixels(const DecodedImage& img, ULONG cx, ULONG cy, const std::vector<BYTE>& want,
+                          ULONG cyCheck) {
+  if (img.bmih.cx != cx || img.bmih.cy != cy)
+    return "size " + std::to_string(img.bmih.cx) + "x" + std::to_string(img.bmih.cy) + ", want " +
+           std::to_string(cx) + "x" + std::to_string(cy);
+  if (img.rgb.size() != want.size()) return "no pixels read out";
+  size_t cDiff = 0;
+  std::string first;
+  for (ULONG y = 0; y < cy && y < cyCheck; ++y)
+    for (ULONG x = 0; x < cx; ++x) {
+      size_t i = ((size_t)y * cx + x) * 3;
+      if (img.rgb[i] == want[i] && img.rgb[i + 1] == want[i + 1] && img.rgb[i + 2] == want[i + 2]) continue;
+      if (!cDiff++) {
+        char sz[96];
+        std::snprintf(sz, sizeof sz, "first at %lu,%lu: have %s, want %02X%02X%02X", (unsigned long)x,
+                      (unsigned long)y, img.Pel(x, y).c_str(), want[i], want[i + 1], want[i + 2]);
+        first = sz;
+      }
+    }
+  return cDiff ? std::to_string(cDiff) + " pels differ, " + first : "";
+}
+
+std::string CompareWithPPM(const DecodedImage& img, const std::string& ppm, ULONG cyCheck) {
+  ULONG cx = 0, cy = 0;
+  std::vector<BYTE> want;
+  if (!ReadPPM(ppm, &cx, &cy, &want)) return "cannot read " + ppm;
+  return ComparePixels(img, cx, cy, want, cyCheck);
+}

@@ -37,3 +37,11 @@ DecodedImage DecodeFile(PFNDECODER pfn, const std::string& path, const DecodeOpt
 
 // Reads a binary PPM (P6, maxval 255) into cx, cy and top-first RGB bytes.
 bool ReadPPM(const std::string& path, ULONG* pcx, ULONG* pcy, std::vector<BYTE>* prgb);
+
+// "" when the decoded bitmap is cx by cy and its pels equal want (top row
+// first, red, green, blue) in the rows before cyCheck; otherwise the size it
+// has, or how many pels differ and the first of them.
+std::string ComparePixels(const DecodedImage& img, ULONG cx, ULONG cy, const std::vector<BYTE>& want,
+                          ULONG cyCheck = ~0u);
+// The same against the pixels of a binary PPM file.
+std::string CompareWithPPM(const DecodedImage& img, const std::string& ppm, ULONG cyCheck = ~0u);
