@@ -10,9 +10,12 @@
 #   platform/view/qt/, platform/view/headless/   the views
 #
 # A file may include its own folder's headers and those of any folder below
-# its own; never a folder above it.  The platform's services reach a view only
-# through the view table (pmvx/view.h), so nothing in platform/ outside
-# platform/view/ includes a view, and the two views never include each other.
+# its own; never a folder above it.  The platform's services and its views
+# meet only in the view interface (pmvx/view.h): nothing in platform/ outside
+# platform/view/ includes a view, the Qt view includes only its own headers
+# and the platform's public ones (platform/include/), and the two views never
+# include each other.  The headless view, which also carries the tests'
+# automation, may read the platform's internals.
 # cli/, programs/, support/, tests/, bench/ and fuzz/ stand on top and may
 # include anything; nothing of the program includes them.
 #
@@ -78,7 +81,9 @@ for f in "${files[@]}"; do
     ok=1
     case $src:$dst in
       view_qt:view_headless | view_headless:view_qt) ok=0 ;;
-      view_*:1 | view_*:view_*) ;;
+      view_qt:1) [[ $target == platform/include/* ]] || ok=0 ;;
+      view_headless:1) ;;
+      view_*:view_*) ;;
       *:view_*) ok=0 ;;
       view_*:*) ok=0 ;;
       *:top | *:unknown) ok=0 ;;

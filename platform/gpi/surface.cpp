@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "gpi/diagnostics.h"
+#include "pmvx/view.h"
 #include "pmvx/win.h"
 
 namespace gpi {
@@ -102,3 +103,24 @@ BOOL gpi_query_window_pels(HWND hwnd, PULONG pcx, PULONG pcy, PBYTE pb, ULONG cb
              ? TRUE
              : FALSE;
 }
+
+BOOL PmvxViewQueryWindowPels(HWND hwnd, PULONG pcx, PULONG pcy, PULONG pulPels, ULONG cPels, PULONG pulChanges) {
+  return gpi::surface_read(hwnd, [&](const gpi::Bitmap& b) {
+           ULONG cx = b.pbBits ? b.cx : 0, cy = b.pbBits ? b.cy : 0;
+           if (pcx) *pcx = cx;
+           if (pcy) *pcy = cy;
+           if (pulChanges) *pulChanges = ULONG(b.ulChanges);
+           if (!pulPels) return;
+           // Rows bottom first, blue green red.
+           ULONG i = 0;
+           for (ULONG y = 0; y < cy && i < cPels; ++y) {
+             const BYTE* src = b.row(cy - 1 - y);
+             for (ULONG x = 0; x < cx && i < cPels; ++x, src += 3)
+               pulPels[i++] = 0xFF000000u | ULONG(src[2]) << 16 | ULONG(src[1]) << 8 | src[0];
+           }
+         })
+             ? TRUE
+             : FALSE;
+}
+
+ULONG PmvxViewQueryWindowChanges(HWND hwnd) { return ULONG(gpi::surface_changes(hwnd)); }

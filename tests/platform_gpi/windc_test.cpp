@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gpi_fixture.h"
+#include "pmvx/view.h"
 
 namespace {
 
@@ -98,6 +99,31 @@ TEST_F(WindowPaint, CachePresentationSpacesDrawAndGo) {
   EXPECT_EQ(gpi_live_objects(GPI_KIND_PS), before + 1);  // bm's own
   EXPECT_EQ(pel(7, 7), 0x00FF00u);
   EXPECT_EQ(WinGetPS(0x7777), NULLHANDLE);
+}
+
+// What a view reads of a client window: pels top row first, and a count
+// that moves with each change and only then.
+TEST_F(WindowPaint, AViewReadsThePelsTopFirstAndSeesEachChange) {
+  HPS hps = WinGetPS(hwnd);
+  ASSERT_NE(hps, NULLHANDLE);
+  RECTL all = {0, 0, 30, 20}, bottom = {0, 0, 30, 1};
+  ASSERT_TRUE(WinFillRect(hps, &all, CLR_DARKBLUE));
+  ASSERT_TRUE(WinFillRect(hps, &bottom, CLR_YELLOW));
+  WinReleasePS(hps);
+  ULONG cx = 0, cy = 0, cChanges = 0;
+  ASSERT_TRUE(PmvxViewQueryWindowPels(hwnd, &cx, &cy, nullptr, 0, &cChanges));
+  ASSERT_EQ(cx, 30u);
+  ASSERT_EQ(cy, 20u);
+  std::vector<ULONG> pels(cx * cy);
+  ASSERT_TRUE(PmvxViewQueryWindowPels(hwnd, &cx, &cy, pels.data(), ULONG(pels.size()), nullptr));
+  EXPECT_EQ(pels[0], 0xFF000080u);                 // top left
+  EXPECT_EQ(pels[(cy - 1) * cx + 29], 0xFFFFFF00u);  // bottom right
+  EXPECT_EQ(PmvxViewQueryWindowChanges(hwnd), cChanges);
+  hps = WinGetPS(hwnd);
+  ASSERT_TRUE(WinFillRect(hps, &bottom, CLR_RED));
+  WinReleasePS(hps);
+  EXPECT_NE(PmvxViewQueryWindowChanges(hwnd), cChanges);
+  EXPECT_FALSE(PmvxViewQueryWindowPels(HWND_DESKTOP, &cx, &cy, nullptr, 0, nullptr));
 }
 
 }  // namespace

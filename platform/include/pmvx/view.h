@@ -208,6 +208,23 @@ void PmvxViewClipboardImportText(PCSZ pszText);
 // the clipboard holds no bitmap (or cb is too small).  The platform keeps
 // the bitmap and any palette (CF_PALETTE) in its own store.
 BOOL PmvxViewQueryClipboardImage(PULONG pcx, PULONG pcy, PBYTE pb, ULONG cb);
+// A client window's backing store as pels 0xFFRRGGBB, top row first, read
+// under the store's lock so that a view never gets half a paint: *pcx and
+// *pcy get its size, *pulChanges (when not NULL) a count that grows with every
+// change of its pels, and with pulPels up to cPels pels are stored.  FALSE when
+// the window has no store.
+BOOL PmvxViewQueryWindowPels(HWND hwnd, PULONG pcx, PULONG pcy, PULONG pulPels, ULONG cPels,
+                             PULONG pulChanges);
+// The count of PmvxViewQueryWindowPels alone, to see whether anything was
+// drawn since a view last looked.
+ULONG PmvxViewQueryWindowChanges(HWND hwnd);
+// The picture of a pointer made from a pointer or icon file (not a system
+// pointer) as pels 0xAARRGGBB (alpha 0 where the screen shows through), top
+// row first: *pcx and *pcy its size (at most 256 each), *pxHot and *pyHot its
+// hot spot from the top left, and with pulPels up to cPels pels.  FALSE for a
+// system pointer or a file that is not a whole pointer.
+BOOL PmvxViewQueryPointerImage(HPOINTER hptr, PULONG pcx, PULONG pcy, PULONG pulPels, ULONG cPels, PLONG pxHot,
+                               PLONG pyHot);
 // The button a message box of that style takes by default (MBID_*).
 ULONG PmvxMessageBoxDefault(ULONG flStyle);
 // The dialog procedure's answers for a view's file dialog.

@@ -32,8 +32,9 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
-#include "gpi/surface.h"
 #include "pmvx/gpi.h"
 #include "view/qt/help_window.h"
 #include "view/qt/view_qt.h"
@@ -63,23 +64,23 @@ class ClientWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    uint64_t changes = gpi::surface_changes(hwnd_);
+    ULONG changes = PmvxViewQueryWindowChanges(hwnd_);
     if (changes != changes_ || image_.isNull()) {
       changes_ = changes;
-      gpi::surface_read(hwnd_, [&](const gpi::Bitmap& b) {
-        if (!b.pbBits || !b.cx || !b.cy) {
-          image_ = QImage();
-          return;
+      // The pels come in the widget's own format, so that painting needs no
+      // conversion (and no threads).
+      ULONG cx = 0, cy = 0;
+      image_ = QImage();
+      if (PmvxViewQueryWindowPels(hwnd_, &cx, &cy, nullptr, 0, nullptr) && cx && cy) {
+        std::vector<ULONG> pels(size_t(cx) * cy);
+        ULONG cxRead = 0, cyRead = 0;
+        if (PmvxViewQueryWindowPels(hwnd_, &cxRead, &cyRead, pels.data(), ULONG(pels.size()), &changes_) &&
+            cxRead == cx && cyRead == cy) {
+          image_ = QImage(int(cx), int(cy), QImage::Format_RGB32);
+          for (ULONG y = 0; y < cy; ++y)
+            std::memcpy(image_.scanLine(int(y)), pels.data() + size_t(y) * cx, size_t(cx) * 4);
         }
-        // Rows bottom first, blue green red; turned into the widget's own
-        // format here, so that painting needs no conversion (and no threads).
-        image_ = QImage(int(b.cx), int(b.cy), QImage::Format_RGB32);
-        for (ULONG y = 0; y < b.cy; ++y) {
-          const BYTE* src = b.row(b.cy - 1 - y);
-          auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(int(y)));
-          for (ULONG x = 0; x < b.cx; ++x, src += 3) dst[x] = qRgb(src[2], src[1], src[0]);
-        }
-      });
+      }
     }
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
@@ -127,7 +128,7 @@ class ClientWidget : public QWidget {
   }
 
   HWND hwnd_;
-  uint64_t changes_ = 0;
+  ULONG changes_ = 0;
   QImage image_;
 };
 

@@ -1,7 +1,7 @@
 // The view's standard dialogs and the pointer: the system message box, the
 // standard file dialog (QFileDialog, whose list and chosen name still pass
 // the dialog procedure's FDM_FILTER and FDM_VALIDATE), and the mouse pointer
-// from the platform's system pointers or an OS/2 pointer file.
+// from the platform's system pointers or the picture of a pointer file.
 //
 // The dialogs are shown without exec(): the GUI thread's own loop runs until
 // the person answers, so the program's windows keep being served meanwhile.
@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "view/qt/help_window.h"
 #include "view/qt/view_qt.h"
@@ -187,69 +188,6 @@ Qt::CursorShape system_shape(ULONG id) {
 
 bool g_override = false;
 
-// Little-endian readers bounded by the data's end.
-struct Reader {
-  const BYTE* pb;
-  ULONG cb;
-  bool ok = true;
-  ULONG u16(ULONG off) {
-    if (off + 2 > cb) return ok = false, 0;
-    return ULONG(pb[off]) | ULONG(pb[off + 1]) << 8;
-  }
-  ULONG u32(ULONG off) { return u16(off) | u16(off + 2) << 16; }
-};
-
-struct BitmapPart {
-  ULONG offBits = 0, cx = 0, cy = 0, bits = 0, offColors = 0, cbColor = 0;
-  int xHot = 0, yHot = 0;
-};
-
-// One file header (14 bytes) and its info header, at off.
-bool read_part(Reader& r, ULONG off, BitmapPart* p) {
-  p->xHot = int(r.u16(off + 6));
-  p->yHot = int(r.u16(off + 8));
-  p->offBits = r.u32(off + 10);
-  ULONG cbFix = r.u32(off + 14);
-  if (cbFix == 12) {
-    p->cx = r.u16(off + 18);
-    p->cy = r.u16(off + 20);
-    p->bits = r.u16(off + 24);
-    p->cbColor = 3;
-  } else if (cbFix >= 16 && cbFix <= 64) {
-    p->cx = r.u32(off + 18);
-    p->cy = r.u32(off + 22);
-    p->bits = r.u16(off + 28);
-    p->cbColor = 4;
-  } else {
-    return false;
-  }
-  p->offColors = off + 14 + cbFix;
-  return r.ok && p->cx && p->cy && p->cx <= 256 && p->cy <= 512 &&
-         (p->bits == 1 || p->bits == 4 || p->bits == 8 || p->bits == 24);
-}
-
-// Pel (x, y) of a bitmap part, y counted from the bottom row.
-ULONG pel_index(Reader& r, const BitmapPart& p, ULONG x, ULONG y) {
-  ULONG stride = (p.cx * p.bits + 31) / 32 * 4;
-  ULONG off = p.offBits + y * stride + x * p.bits / 8;
-  if (off >= r.cb) return r.ok = false, 0;
-  BYTE b = r.pb[off];
-  if (p.bits == 1) return (b >> (7 - x % 8)) & 1;
-  if (p.bits == 4) return (x % 2) ? (b & 15) : (b >> 4);
-  return b;
-}
-
-QRgb color_at(Reader& r, const BitmapPart& p, ULONG x, ULONG y) {
-  if (p.bits == 24) {
-    ULONG stride = (p.cx * 24 + 31) / 32 * 4, off = p.offBits + y * stride + x * 3;
-    if (off + 3 > r.cb) return r.ok = false, 0;
-    return qRgb(r.pb[off + 2], r.pb[off + 1], r.pb[off]);
-  }
-  ULONG i = pel_index(r, p, x, y), off = p.offColors + i * p.cbColor;
-  if (off + 3 > r.cb) return r.ok = false, 0;
-  return qRgb(r.pb[off + 2], r.pb[off + 1], r.pb[off]);
-}
-
 }  // namespace
 
 ULONG run_message_box(HWND, PCSZ pszText, PCSZ pszTitle, ULONG, ULONG flStyle) {
@@ -365,42 +303,17 @@ BOOL run_font_dialog(HWND, PFONTDLG pfd) {
   return TRUE;
 }
 
-QImage pointer_image(const BYTE* pb, ULONG cb, int* pxHot, int* pyHot) {
-  Reader r{pb, cb};
-  ULONG off = 0;
-  ULONG type = r.u16(0);
-  if (type == 0x4142) off = 14;  // "BA": the first image of the array
-  ULONG kind = r.u16(off);
-  BitmapPart mask;
-  if (!r.ok || (kind != 0x5450 && kind != 0x4349 && kind != 0x5043 && kind != 0x4943) || !read_part(r, off, &mask))
-    return QImage();
-  if (mask.bits != 1 || mask.cy < 2) return QImage();
-  ULONG cy = mask.cy / 2;
-  // Colour pointers and icons ("CP", "CI") carry the picture after the mask.
-  BitmapPart color;
-  bool has_color = (kind == 0x5043 || kind == 0x4943) &&
-                   read_part(r, off + 14 + (r.u32(off + 14) == 12 ? 12 + 6 : r.u32(off + 14) + 8), &color) &&
-                   color.cx == mask.cx && color.cy == cy;
-  QImage img(int(mask.cx), int(cy), QImage::Format_ARGB32);
-  for (ULONG y = 0; y < cy && r.ok; ++y) {
-    for (ULONG x = 0; x < mask.cx; ++x) {
-      // The lower half of the mask is the exclusive-or mask, the upper the and mask.
-      ULONG bx = pel_index(r, mask, x, y), ba = pel_index(r, mask, x, y + cy);
-      QRgb c;
-      if (ba && !bx)
-        c = qRgba(0, 0, 0, 0);
-      else if (ba && bx)
-        c = qRgb(0, 0, 0);  // inverted screen: shown black
-      else if (has_color)
-        c = color_at(r, color, x, y);
-      else
-        c = bx ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-      img.setPixel(int(x), int(cy - 1 - y), c);
-    }
-  }
-  if (!r.ok) return QImage();
-  *pxHot = std::clamp(mask.xHot, 0, int(mask.cx) - 1);
-  *pyHot = std::clamp(int(cy) - 1 - mask.yHot, 0, int(cy) - 1);
+QImage pointer_image(HPOINTER hptr, int* pxHot, int* pyHot) {
+  ULONG cx = 0, cy = 0;
+  LONG xHot = 0, yHot = 0;
+  if (!PmvxViewQueryPointerImage(hptr, &cx, &cy, nullptr, 0, &xHot, &yHot) || !cx || !cy) return QImage();
+  QImage img(int(cx), int(cy), QImage::Format_ARGB32);
+  std::vector<ULONG> pels(size_t(cx) * cy);
+  if (!PmvxViewQueryPointerImage(hptr, &cx, &cy, pels.data(), ULONG(pels.size()), &xHot, &yHot)) return QImage();
+  for (ULONG y = 0; y < cy; ++y)
+    std::memcpy(img.scanLine(int(y)), pels.data() + size_t(y) * cx, size_t(cx) * 4);
+  *pxHot = int(xHot);
+  *pyHot = int(yHot);
   return img;
 }
 
@@ -413,7 +326,7 @@ void apply_pointer(HPOINTER hptr) {
   if (hptr && PmvxQueryPointerData(hptr, &id, &pb, &cb)) {
     if (pb && cb) {
       int hx = 0, hy = 0;
-      QImage img = pointer_image(pb, cb, &hx, &hy);
+      QImage img = pointer_image(hptr, &hx, &hy);
       if (!img.isNull()) {
         cursor = QCursor(QPixmap::fromImage(img), hx, hy);
         arrow = false;

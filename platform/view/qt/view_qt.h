@@ -53,8 +53,9 @@ LONG screen_cy();
 // The capture window (0 when none) and the platform's pointer as a cursor.
 HWND capture_window();
 void apply_pointer(HPOINTER hptr);
-// A cursor or icon image of an OS/2 pointer or icon file; null on a bad file.
-QImage pointer_image(const BYTE* pb, ULONG cb, int* pxHot, int* pyHot);
+// A cursor or icon image of a pointer made from a pointer or icon file, with
+// its hot spot from the top left; null for a system pointer or a bad file.
+QImage pointer_image(HPOINTER hptr, int* pxHot, int* pyHot);
 
 // The standard dialogs, run on the GUI thread.
 ULONG run_message_box(HWND hwndOwner, PCSZ pszText, PCSZ pszTitle, ULONG idWindow, ULONG flStyle);

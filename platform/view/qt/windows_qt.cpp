@@ -164,14 +164,9 @@ void TopWindow::apply_icon() {
   ULONG id = PmvxQueryFrameIcon(hwnd_);
   if (id) {
     HPOINTER hptr = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, id);
-    ULONG rid = 0;
-    const BYTE* pb = nullptr;
-    ULONG cb = 0;
-    if (hptr && PmvxQueryPointerData(hptr, &rid, &pb, &cb) && pb) {
-      int hx = 0, hy = 0;
-      QImage img = pointer_image(pb, cb, &hx, &hy);
-      if (!img.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(img)));
-    }
+    int hx = 0, hy = 0;
+    QImage img = hptr ? pointer_image(hptr, &hx, &hy) : QImage();
+    if (!img.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(img)));
     if (hptr) WinDestroyPointer(hptr);
   }
   if (windowIcon().isNull()) setWindowIcon(QIcon::fromTheme(QStringLiteral("pmvx")));
