@@ -19,6 +19,9 @@
 # cli/, programs/, support/, tests/, bench/ and fuzz/ stand on top and may
 # include anything; nothing of the program includes them.
 #
+# It also checks that the README's layout section names every top-level
+# folder.
+#
 # Usage: scripts/check-layers.sh [SOURCE_DIR]   (exit status 1 on a violation)
 set -uo pipefail
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -96,8 +99,24 @@ for f in "${files[@]}"; do
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f")
 done
 
+# The README's layout section names every top-level folder.
+if [[ -f README.md ]]; then
+  layout=$(sed -n '/^## Layout/,/^## /p' README.md)
+  for d in */; do
+    d=${d%/}
+    [[ $d == build* ]] && continue
+    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+      [[ -n $(git -C "$root" ls-files -- "$d" | head -1) ]] || continue
+    fi
+    if ! grep -qF "\`$d/" <<<"$layout"; then
+      echo "README.md: the layout section does not name the folder $d/"
+      bad=1
+    fi
+  done
+fi
+
 if ((bad)); then
-  echo "check-layers: upward includes found (the order is at the top of scripts/check-layers.sh)"
+  echo "check-layers: the layering is broken (the rules are at the top of scripts/check-layers.sh)"
   exit 1
 fi
 echo "check-layers: every include keeps to the layering"
