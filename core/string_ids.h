@@ -2,6 +2,7 @@
 // core/strings.def.
 #pragma once
 
+#include "decoders/statuses.h"
 #include "pmvx/types.h"
 
 enum PMVX_STRING_ID : ULONG {

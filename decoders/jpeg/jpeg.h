@@ -5,7 +5,9 @@
 #include "decoders/decoder.h"
 
 #define JPEG_OK 0
+#define JPEG_TOO_MUCH_DATA 1      // a message no path returns
 #define JPEG_ERR_OPEN 2           // the file cannot be opened
+#define JPEG_NOT_JPEG 3           // a message no path returns
 #define JPEG_ERR_INFO_MEMORY 4    // no memory for the bitmap description
 #define JPEG_ERR_DC 5             // DevOpenDC failed
 #define JPEG_ERR_PS 6             // GpiCreatePS failed
