@@ -16,11 +16,11 @@ namespace {
 
 const DLGITEMDEF aPrintItems[] = {
     {WC_STATIC, IDT_PRINT_PRINTER_LABEL, "Printer:", LABEL, 8, 146, 96, 8, nullptr},
-    {WC_STATIC, IDT_PRINT_PRINTER, "?", VALUE, 106, 146, 150, 8, nullptr},
+    {WC_STATIC, IDT_PRINT_PRINTER, "?", VALUE, 130, 146, 126, 8, nullptr},
     {WC_STATIC, IDT_PRINT_DEVICE_LABEL, "Device name:", LABEL, 8, 134, 96, 8, nullptr},
-    {WC_STATIC, IDT_PRINT_DEVICE, "?", VALUE, 106, 134, 150, 8, nullptr},
+    {WC_STATIC, IDT_PRINT_DEVICE, "?", VALUE, 130, 134, 126, 8, nullptr},
     {WC_STATIC, IDT_PRINT_DRIVER_LABEL, "Driver name:", LABEL, 8, 122, 96, 8, nullptr},
-    {WC_STATIC, IDT_PRINT_DRIVER, "?", VALUE, 106, 122, 150, 8, nullptr},
+    {WC_STATIC, IDT_PRINT_DRIVER, "?", VALUE, 130, 122, 126, 8, nullptr},
     {WC_STATIC, IDT_PRINT_SIMULATED_LABEL, "Number of simulated colors", LABEL, 8, 106, 120, 8, nullptr},
     {WC_STATIC, IDT_PRINT_SIMULATED, "", VALUE, 130, 106, 126, 8, nullptr},
     {WC_STATIC, IDT_PRINT_PHYSICAL_LABEL, "Number of physical colors", LABEL, 8, 94, 120, 8, nullptr},

@@ -16,6 +16,7 @@ namespace pmvx::qt {
 LONG run_job_properties(PSPLJOBPROPS pprops) {
   QDialog d;
   d.setWindowTitle(QString::fromUtf8(pprops->szQueue) + QStringLiteral(" - Job Properties"));
+  d.setMinimumWidth(340);
   auto* layout = new QVBoxLayout(&d);
   auto* device = new QLabel(QString::fromUtf8(pprops->szDevice), &d);
   layout->addWidget(device);
