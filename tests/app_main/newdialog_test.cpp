@@ -115,7 +115,7 @@ class NewDialog : public ::testing::Test {
       PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
       WaitUntil([&] { return !WinIsWindow(NULLHANDLE, dlg_) || PmvxAutoPressButton(dlg_, IDB_FILESEL_CANCEL); });
     }
-    EndProgramThread(thread_, done_);
+    run_.End();
     PmvxAutoSetDialogPolicy(IDD_FILESEL, PMVX_AUTO_DEFAULT);
     PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
     fs::current_path(old_);
@@ -129,15 +129,7 @@ class NewDialog : public ::testing::Test {
   void Junk(const std::string& name) { std::ofstream(fs::path(Pics()) / name) << "x"; }
 
   void Start(std::vector<std::string> words = {}) {
-    words_ = std::move(words);
-    dsplopts = DSPLOPTS{};
-    thread_ = std::thread([this] {
-      std::vector<char*> argv{const_cast<char*>("pmvx")};
-      for (std::string& w : words_) argv.push_back(w.data());
-      ProgramMain((int)argv.size(), argv.data());
-      done_ = true;
-    });
-    ASSERT_TRUE(WaitUntil([] { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }));
+    ASSERT_TRUE(run_.Start(std::move(words)));
   }
   void WaitIdleWith(USHORT cSlides) {
     ASSERT_TRUE(WaitUntil([=] { return !dsplopts.fBusy && dsplopts.cSlides == cSlides && dsplopts.cSlidesDone == cSlides; }));
@@ -197,9 +189,7 @@ class NewDialog : public ::testing::Test {
   }
 
   fs::path dir_, old_;
-  std::vector<std::string> words_;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
+  ProgramRun run_;
   HWND dlg_ = NULLHANDLE;
 };
 

@@ -157,7 +157,7 @@ class Browser : public ::testing::Test {
     fs::create_directory(dir_ / "pics");
   }
   void TearDown() override {
-    EndProgramThread(thread_, done_);
+    run_.End();
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
@@ -168,15 +168,7 @@ class Browser : public ::testing::Test {
   }
 
   void Start(std::vector<std::string> words) {
-    words_ = std::move(words);
-    dsplopts = DSPLOPTS{};
-    thread_ = std::thread([this] {
-      std::vector<char*> argv{const_cast<char*>("pmvx")};
-      for (std::string& w : words_) argv.push_back(w.data());
-      ProgramMain((int)argv.size(), argv.data());
-      done_ = true;
-    });
-    ASSERT_TRUE(wait([] { return dsplopts.hwndObject != NULLHANDLE && dsplopts.fWorkerStarted; }));
+    ASSERT_TRUE(run_.Start(std::move(words)));
   }
 
   // The open browser frames, newest first.
@@ -216,8 +208,6 @@ class Browser : public ::testing::Test {
   }
 
   fs::path dir_, old_;
-  std::vector<std::string> words_;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
+  ProgramRun run_;
 };
 
