@@ -150,7 +150,7 @@ VOID add_more_files(HWND hwnd) {
   }
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   USHORT cFound = 0;
-  BOOL fComplete = ScanDirectory(szAddFolder, DIRECTORY_SEARCH_PATTERN, FILE_NORMAL, TRUE, ppszFound, &cFound);
+  BOOL fComplete = ScanImageFolder(szAddFolder, TRUE, ppszFound, &cFound);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   if (!fComplete)
     show_message(hwnd, IDS_ADD_ERROR_CAPTION,

@@ -26,6 +26,13 @@ extern DECODERENTRY aDecoderTable[DECODER_TABLE_ENTRIES];
 // folder in its path), upper-cased; empty when the name has no ".".
 void QueryFileExtension(PCSZ pszFileName, CHAR szExtension[4]);
 
-// The table's row whose extensions hold the file's extension, or NULL when
-// none does.
+// TRUE when the whole extension of the file's name (after the last ".") is
+// a long spelling (four characters or more) of a row's extensions, as
+// "JPEG" of "photo.jpeg"; szShort then receives that row's first extension
+// ("JPG"), which the name counts as.  FALSE for every name whose extension
+// has three characters or fewer.
+BOOL QueryLongExtension(PCSZ pszFileName, CHAR szShort[4]);
+
+// The table's row whose extensions hold the file's extension (or the whole
+// extension, for a long spelling), or NULL when none does.
 PDECODERENTRY FindDecoderEntry(PCSZ pszFileName);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/file_list.h"
+#include "decoders/table.h"
 #include "pmvx/dos.h"
 
 namespace {
@@ -118,24 +119,56 @@ USHORT read_list_lines(FILE* pf, BOOL fAllFiles, char** ppszFiles) {
   return LISTFILE_OK;
 }
 
+// The names a folder's list takes: those "*.???" matches (no extension, or
+// one of up to three characters) and those with a long spelling of an image
+// extension ("photo.jpeg", "scan.tiff").
+bool folder_takes(PCSZ pszName) {
+  PCSZ pszDot = strrchr(pszName, '.');
+  if (!pszDot || strlen(pszDot + 1) <= 3) return true;
+  CHAR szShort[4];
+  return QueryLongExtension(pszName, szShort);
+}
+
+BOOL scan_directory(PCSZ pszDirectory, PCSZ pszPattern, ULONG flAttribute, BOOL fFullPaths, char** ppszFiles,
+                    PUSHORT pcFiles, bool (*pfnTakes)(PCSZ pszName));
+
 }  // namespace
 
 BOOL CheckFileExtension(PCSZ pszFileName, PCSZ pszExtensions) {
   if (!pszFileName || !pszExtensions) return FALSE;
   std::string ext = name_extension(pszFileName);
   if (ext.empty()) return FALSE;
+  // A long spelling ("photo.jpeg") counts as its short form ("JPG") and as
+  // itself ("JPEG").
+  CHAR szShort[4];
+  std::string whole;
+  if (QueryLongExtension(pszFileName, szShort)) {
+    ext = szShort;
+    whole = strrchr(pszFileName, '.') + 1;
+  }
   for (PCSZ p = pszExtensions; *p;) {
     size_t cbSkip = strspn(p, EXTENSION_SEPARATORS);
     p += cbSkip;
     size_t cbWord = strcspn(p, EXTENSION_SEPARATORS);
-    if (cbWord && equal_ignoring_case(ext, p, cbWord)) return TRUE;
+    if (cbWord && (equal_ignoring_case(ext, p, cbWord) || equal_ignoring_case(whole, p, cbWord))) return TRUE;
     p += cbWord;
   }
   return FALSE;
 }
 
+BOOL ScanImageFolder(PCSZ pszDirectory, BOOL fFullPaths, char** ppszFiles, PUSHORT pcFiles) {
+  return scan_directory(pszDirectory, "*", FILE_NORMAL, fFullPaths, ppszFiles, pcFiles, folder_takes);
+}
+
 BOOL ScanDirectory(PCSZ pszDirectory, PCSZ pszPattern, ULONG flAttribute, BOOL fFullPaths, char** ppszFiles,
                    PUSHORT pcFiles) {
+  return scan_directory(pszDirectory, pszPattern, flAttribute, fFullPaths, ppszFiles, pcFiles, nullptr);
+}
+
+namespace {
+
+BOOL scan_directory(PCSZ pszDirectory, PCSZ pszPattern, ULONG flAttribute, BOOL fFullPaths, char** ppszFiles,
+                    PUSHORT pcFiles, bool (*pfnTakes)(PCSZ pszName)) {
   *pcFiles = 0;
   std::string prefix;
   if (pszDirectory) {
@@ -152,6 +185,11 @@ BOOL ScanDirectory(PCSZ pszDirectory, PCSZ pszPattern, ULONG flAttribute, BOOL f
   }
   USHORT cNames = 0;
   for (;;) {
+    if (pfnTakes && !pfnTakes(ffb.achName)) {
+      cFound = 1;
+      if (DosFindNext(hdir, &ffb, sizeof ffb, &cFound) != NO_ERROR) break;
+      continue;
+    }
     char* psz = copy_name(fFullPaths ? prefix + ffb.achName : std::string(ffb.achName));
     if (!psz) {
       DosFindClose(hdir);
@@ -170,13 +208,15 @@ BOOL ScanDirectory(PCSZ pszDirectory, PCSZ pszPattern, ULONG flAttribute, BOOL f
   return TRUE;
 }
 
+}  // namespace
+
 USHORT ReadListFile(PCSZ pszPath, PCSZ pszGroupPattern, BOOL fAllFiles, char** ppszFiles) {
   FILESTATUS3 fs;
   if (DosQueryPathInfo(pszPath, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR) return LISTFILE_NOT_FOUND;
   if (fs.attrFile & FILE_DIRECTORY) {
     USHORT cFiles = 0;
     // A full list is the slide group's limit, not a failure to read.
-    if (!ScanDirectory(pszPath, DIRECTORY_SEARCH_PATTERN, FILE_NORMAL, TRUE, ppszFiles, &cFiles))
+    if (!ScanImageFolder(pszPath, TRUE, ppszFiles, &cFiles))
       return cFiles == FILELIST_SLOTS ? LISTFILE_TOO_MANY : LISTFILE_DIRECTORY_ERROR;
   } else {
     PCSZ pszGroupExt = strrchr(pszGroupPattern, '.');

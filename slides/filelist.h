@@ -20,7 +20,9 @@ inline constexpr char szListedImageExtensions[] = ""
 #undef DECODER_FORMAT
 #define SUPPORTED_IMAGE_EXTENSIONS (szListedImageExtensions + 1)
 
-// The directory search pattern and attributes of a directory list.
+// The directory search pattern of a folder's list: the names it matches,
+// and the long spellings of image extensions ("photo.jpeg", "scan.tiff"),
+// which ScanImageFolder takes as well.
 #define DIRECTORY_SEARCH_PATTERN "*.???"
 
 // Result codes of ReadListFile; the caller shows message
@@ -38,7 +40,9 @@ inline constexpr char szListedImageExtensions[] = ""
 // TRUE when the file name (the part after the last "/") has an extension,
 // the up to three characters after its last ".", and that extension equals
 // one of the words of pszExtensions (separated by any of " \t,;.+&"),
-// compared without regard to case.
+// compared without regard to case.  A name whose whole extension is a long
+// spelling of an image extension ("photo.jpeg") counts as its short form
+// ("JPG") and as its whole extension ("JPEG").
 BOOL CheckFileExtension(PCSZ pszFileName, PCSZ pszExtensions);
 
 // Fills ppszFiles from slot 0 with the entries of a directory search for
@@ -51,6 +55,12 @@ BOOL CheckFileExtension(PCSZ pszFileName, PCSZ pszExtensions);
 // names already put in stay there for the caller to free.
 BOOL ScanDirectory(PCSZ pszDirectory, PCSZ pszPattern, ULONG flAttribute, BOOL fFullPaths, char** ppszFiles,
                    PUSHORT pcFiles);
+
+// ScanDirectory of a folder's list: the normal files that
+// DIRECTORY_SEARCH_PATTERN matches and those whose whole extension is a long
+// spelling of an image extension (QueryLongExtension), in the order of the
+// search.
+BOOL ScanImageFolder(PCSZ pszDirectory, BOOL fFullPaths, char** ppszFiles, PUSHORT pcFiles);
 
 // Fills the empty list ppszFiles from the path the user named: a directory
 // (its image files), an image file (itself), or a list file (one path per

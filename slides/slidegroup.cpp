@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "core/bitmaps.h"
 #include "core/debuglog.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/message_dialog.h"
+#include "decoders/table.h"
 #include "pmvx/dos.h"
 #include "slides/slidedraw.h"
 
@@ -177,9 +179,18 @@ PCSZ name_of(PCSZ psz) {
   return pszSlash ? pszSlash + 1 : psz;
 }
 
-PCSZ extension_of(PCSZ psz) {
+// The extension a name sorts by: a long spelling of an image extension
+// sorts as its short form ("photo.jpeg" with the JPG files), written in the
+// case of the name's own extension.
+std::string extension_of(PCSZ psz) {
   PCSZ pszDot = strrchr(name_of(psz), '.');
-  return pszDot ? pszDot + 1 : "";
+  if (!pszDot) return std::string();
+  CHAR szShort[4];
+  if (!QueryLongExtension(psz, szShort)) return pszDot + 1;
+  std::string s = szShort;
+  if (islower((unsigned char)pszDot[1]))
+    for (char& c : s) c = (char)tolower((unsigned char)c);
+  return s;
 }
 
 int compare_text(PCSZ a, PCSZ b, BOOL fCaseSensitive) {
@@ -340,7 +351,7 @@ VOID SortFileList(char** ppszFiles, USHORT cFiles, USHORT usSortOption, BOOL fAs
     if (usSortOption == SORT_OPTION_PATH) {
       i = compare_text(a, b, fCaseSensitive);
     } else if (usSortOption == SORT_OPTION_EXTENSION) {
-      i = compare_text(extension_of(a), extension_of(b), fCaseSensitive);
+      i = compare_text(extension_of(a).c_str(), extension_of(b).c_str(), fCaseSensitive);
       if (i == 0) i = compare_text(name_of(a), name_of(b), fCaseSensitive);
     } else {
       i = compare_text(name_of(a), name_of(b), fCaseSensitive);

@@ -12,7 +12,8 @@ TEST(DecoderTable, TheFileNamesExtensionPicksTheRow) {
   } const aCases[] = {
       {"/p/a.bmp", "BMP"},   {"/p/a.BGA", "BMP"},     {"/p/a.Ptr", "BMP"}, {"/p/a.gif", "GIF"},
       {"/p/a.pcc", "PCX"},   {"/p/a.tif", "TIFF"},    {"/p/a.jpg", "JPEG"},
-      {"/p/a.jpeg", nullptr},  // the extension is "JPE"
+      {"/p/a.jpeg", "JPEG"},   {"/p/a.TIFF", "TIFF"},  // the usual long spellings
+      {"/p/a.jpe", nullptr},   {"/p/a.jpegx", nullptr},  // no long spelling, and "JPE"
       {"/p/a.bg", nullptr},    // a part of an extension of the row is not one
       {"/p.bmp/a", nullptr},   // the folder's extension is not the file's
       {"/p/a", nullptr},       {"/p/a.", nullptr},

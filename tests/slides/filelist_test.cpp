@@ -58,7 +58,12 @@ TEST(CheckFileExtension, Table) {
       {"a.gif", "GIF", TRUE},
       {"A.GIF", "gif", TRUE},
       {"photo.TIFF", "TIF", TRUE},  // only three characters count
-      {"photo.jpeg", "JPG", FALSE},
+      {"photo.jpeg", "JPG", TRUE},  // a long spelling counts as its short form
+      {"photo.JPEG", "jpeg", TRUE},
+      {"photo.jpe", "JPG", FALSE},
+      {"photo.jpeg", "JPE", FALSE},
+      {"photo.jpgs", "JPG", TRUE},  // as before: three characters count
+      {"photo.jpeg", SUPPORTED_IMAGE_EXTENSIONS, TRUE},
       {"noext", "GIF", FALSE},
       {"a.", "GIF", FALSE},
       {"a.bmp", "gif,bmp", TRUE},
@@ -93,6 +98,20 @@ TEST_F(FileListTest, DirectoryKeepsImagesAndSkipsSubdirectoriesAndHiddenFiles) {
   v = names();
   EXPECT_EQ(v.size(), 11u);
   EXPECT_NE(std::find(v.begin(), v.end(), (root_ / "NOTES.TXT").string()), v.end());
+}
+
+TEST_F(FileListTest, FolderTakesLongImageExtensionsBesideShortNames) {
+  for (const char* psz : {"photo.jpeg", "scan.tiff", "shot.png", "a.gif", "notes.text", "b.jpegs"}) touch(psz);
+  EXPECT_EQ(ReadListFile(root_.c_str(), "*.VX1", FALSE, list_), LISTFILE_OK);
+  std::vector<std::string> want;
+  for (const char* psz : {"a.gif", "photo.jpeg", "scan.tiff"}) want.push_back((root_ / psz).string());
+  EXPECT_EQ(names(), want);
+  // All files: "*.???" names as before, and the long image spellings.
+  FreeFileList(&list_);
+  ASSERT_TRUE(AllocFileList(&list_));
+  EXPECT_EQ(ReadListFile(root_.c_str(), "*.VX1", TRUE, list_), LISTFILE_OK);
+  want.push_back((root_ / "shot.png").string());
+  EXPECT_EQ(names(), want);
 }
 
 TEST_F(FileListTest, ScanDirectoryPrefixes) {

@@ -140,6 +140,9 @@ TEST(SortFileList, Table) {
       {"extension", {"a.jpg", "b.gif", "c.gif"}, 40, TRUE, FALSE, {"b.gif", "c.gif", "a.jpg"}},
       {"extension then name", {"/z/b.GIF", "/y.d/a.gif", "x"}, 40, TRUE, FALSE, {"x", "/y.d/a.gif", "/z/b.GIF"}},
       {"extension descending", {"a.jpg", "b.gif", "c.gif"}, 40, FALSE, FALSE, {"a.jpg", "c.gif", "b.gif"}},
+      {"long spellings sort as their short forms",
+       {"d.tiff", "c.jpeg", "b.tif", "a.jpg", "e.jpgs"}, 40, TRUE, FALSE,
+       {"a.jpg", "c.jpeg", "e.jpgs", "b.tif", "d.tiff"}},
   };
   for (const Case& t : cases) {
     char** ppsz = make_list(t.in);
