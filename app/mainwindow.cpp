@@ -310,6 +310,7 @@ MRESULT EXPENTRY MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (p->hwndObject) WinPostMsg(p->hwndObject, UM_STOP, MPVOID, MPVOID);
       return 0;
     case WM_CLOSE: MainClose(hwnd); return 0;
+    case WM_SESSIONEND: MainEndSession(hwnd); return 0;
     case HM_ERROR:
     case HM_HELPSUBITEM_NOT_FOUND:
     case HM_QUERY_KEYS_HELP: return MainHelpMessage(hwnd, msg, mp1, mp2);

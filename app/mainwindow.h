@@ -69,4 +69,5 @@ VOID MainExported(HWND hwnd, BOOL fSuccess);
 VOID MainFileEnd(HWND hwnd, PIMAGEINFO piis);
 VOID MainPrinted(HWND hwnd, BOOL fPrinted);  // fPrinted: the job was sent and closed
 VOID MainClose(HWND hwnd);
+VOID MainEndSession(HWND hwnd);  // the close without its question (WM_SESSIONEND)
 VOID ShutdownProgram(HWND hwnd);

@@ -116,6 +116,14 @@ VOID MainClose(HWND hwnd) {
   if (p->fUnsaved && ShowMessage(hwnd, p->hwndFrame, IDS_CLOSE_CAPTION, IDS_CLOSE_UNSAVED,
                                  MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) != MBID_YES)
     return;
+  MainEndSession(hwnd);
+}
+
+// The close without its question: the session ends (the display went away,
+// the program was told to terminate), and there is no one to answer.
+VOID MainEndSession(HWND hwnd) {
+  PDSPLOPTS p = &dsplopts;
+  if (p->fClosing) return;
   if (p->fBusy) {
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
     p->fClosing = TRUE;

@@ -63,7 +63,7 @@ void init_fontconfig() {
 // The file and face index fontconfig picks for a list of families.
 bool find_file(const std::string& pattern, USHORT fsSelection, std::string* ppath, int* pindex) {
   init_fontconfig();
-  static std::map<std::pair<std::string, USHORT>, std::pair<std::string, int>> cache;
+  static auto& cache = *new std::map<std::pair<std::string, USHORT>, std::pair<std::string, int>>;
   auto key = std::make_pair(pattern, USHORT(fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC)));
   if (auto it = cache.find(key); it != cache.end()) {
     *ppath = it->second.first;
@@ -109,7 +109,7 @@ bool family_exists(const std::string& name) {
 }
 
 std::deque<FontDef>& font_list() {
-  static std::deque<FontDef> list = [] {
+  static std::deque<FontDef>& list = *new std::deque<FontDef>([] {
     std::deque<FontDef> l;
     for (const Classic& c : kClassic) {
       for (LONG cy : kBitmapCells) l.push_back({c.face, c.family, c.pattern, cy, 0, 0});
@@ -117,7 +117,7 @@ std::deque<FontDef>& font_list() {
     }
     for (size_t i = 0; i < l.size(); ++i) l[i].lMatch = LONG(i + 1);
     return l;
-  }();
+  }());
   return list;
 }
 
@@ -160,7 +160,7 @@ std::shared_ptr<SizedFont> sized_font(const std::string& pattern, USHORT fsSelec
   std::lock_guard<std::recursive_mutex> lock(g_fontLock);
   cyCell = std::clamp<LONG>(cyCell, 1, 1000);
   using Key = std::tuple<std::string, USHORT, LONG, bool>;
-  static std::map<Key, std::shared_ptr<SizedFont>> cache;
+  static auto& cache = *new std::map<Key, std::shared_ptr<SizedFont>>;
   Key key{pattern, USHORT(fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC)), cyCell, fMono};
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::string path;

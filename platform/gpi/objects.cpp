@@ -82,24 +82,24 @@ std::shared_ptr<Bitmap> make_bitmap(ULONG cx, ULONG cy, USHORT cBitCount, const 
 }
 
 HandleTable<DeviceContext>& dcs() {
-  static HandleTable<DeviceContext> t(Kind::dc);
-  return t;
+  static auto* t = new HandleTable<DeviceContext>(Kind::dc);  // never destroyed: threads may use it to the end
+  return *t;
 }
 HandleTable<PresentationSpace>& pss() {
-  static HandleTable<PresentationSpace> t(Kind::ps);
-  return t;
+  static auto* t = new HandleTable<PresentationSpace>(Kind::ps);  // never destroyed: threads may use it to the end
+  return *t;
 }
 HandleTable<Bitmap>& bitmaps() {
-  static HandleTable<Bitmap> t(Kind::bitmap);
-  return t;
+  static auto* t = new HandleTable<Bitmap>(Kind::bitmap);  // never destroyed: threads may use it to the end
+  return *t;
 }
 HandleTable<Palette>& palettes() {
-  static HandleTable<Palette> t(Kind::palette);
-  return t;
+  static auto* t = new HandleTable<Palette>(Kind::palette);  // never destroyed: threads may use it to the end
+  return *t;
 }
 HandleTable<Region>& regions() {
-  static HandleTable<Region> t(Kind::region);
-  return t;
+  static auto* t = new HandleTable<Region>(Kind::region);  // never destroyed: threads may use it to the end
+  return *t;
 }
 
 void fail(USHORT usError, const char* pszText) {

@@ -18,8 +18,8 @@ namespace {
 std::mutex g_storesLock;
 
 std::unordered_map<HWND, std::shared_ptr<Surface>>& stores() {
-  static std::unordered_map<HWND, std::shared_ptr<Surface>> m;
-  return m;
+  static auto* m = new std::unordered_map<HWND, std::shared_ptr<Surface>>;  // never destroyed
+  return *m;
 }
 
 void sweep_locked() {

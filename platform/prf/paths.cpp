@@ -11,7 +11,7 @@
 
 const char* PrfQueryDataPath(void) {
   static std::once_flag once;
-  static std::string path;
+  static std::string& path = *new std::string;
   std::call_once(once, [] {
     const char* xdg = getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/') {

@@ -61,7 +61,7 @@ National read_national() {
 
 const National& national() {
   static std::once_flag once;
-  static National n;
+  static National& n = *new National;
   std::call_once(once, [] { n = read_national(); });
   return n;
 }

@@ -30,8 +30,8 @@ thread_local ThreadState t_state;
 
 std::mutex g_queues_mutex;
 std::vector<std::weak_ptr<Queue>>& all_queues() {
-  static std::vector<std::weak_ptr<Queue>> v;
-  return v;
+  static auto* v = new std::vector<std::weak_ptr<Queue>>;  // never destroyed: threads may post to the end
+  return *v;
 }
 
 void remember_queue(const std::shared_ptr<Queue>& q) {

@@ -76,8 +76,8 @@ std::atomic<const InstalledView*> g_view{&g_noView};
 // installed a few times per run at most.
 std::mutex g_installedMutex;
 std::list<InstalledView>& installed_views() {
-  static std::list<InstalledView> views;
-  return views;
+  static auto* views = new std::list<InstalledView>;  // never destroyed: see above
+  return *views;
 }
 
 }  // namespace

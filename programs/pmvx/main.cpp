@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/program.h"
+#include "pmvx/win.h"
 #include "platform/view/qt/qtview.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "pmvx: no display to show the windows on (DISPLAY or WAYLAND_DISPLAY is not set).\n");
     return 1;
   }
+  // Told to terminate, the program ends as its close does, without asking.
+  PmvxEndSessionOnSignals();
   int rc = ProgramMain(argc, argv);
   PmvxQtShutdown();
   return rc;

@@ -240,6 +240,40 @@ TEST_F(Program, ExitDuringABuildAsksNothingAndEndsWhenTheBuildStops) {
       << "the question before the new build and its error report; closing asks nothing";
 }
 
+// The session ends (the display went, SIGTERM): an unsaved group is given up
+// without its question; during a build the work stops first.
+TEST_F(Program, TheSessionsEndAsksNothingAndWaitsForTheBuildToStop) {
+  for (int i = 0; i < 3; i++) AddImage(0, "s" + std::to_string(i) + ".bmp");
+  AddJunk("s3.bmp");
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
+  Start({Pics()});
+  // The build is held by the error report of the bad file.
+  HWND hwndErr = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, WAIT_MS, &hwndErr));
+  ASSERT_TRUE(dsplopts.fBusy);
+  EXPECT_EQ(PmvxEndSession(), 1u);
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return dsplopts.fClosing; }, nullptr, WAIT_MS));
+  EXPECT_FALSE(run_.fDone) << "the program waits for the work thread";
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  PmvxAutoPressButton(hwndErr, IDB_MSG_BUTTON1);
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &run_.fDone, WAIT_MS));
+  run_.thread.join();
+  EXPECT_EQ(run_.rc, 0);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 1u) << "only the error report";
+}
+
+TEST_F(Program, TheSessionsEndGivesUpAnUnsavedGroupWithoutAsking) {
+  for (int i = 0; i < 2; i++) AddImage(0, "u" + std::to_string(i) + ".bmp");
+  Start({Pics()});
+  WaitBuilt(2);
+  ASSERT_TRUE(dsplopts.fUnsaved);
+  PmvxAutoClearEvents();
+  PmvxEndSession();
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return *static_cast<std::atomic<bool>*>(pv); }, &run_.fDone, WAIT_MS));
+  run_.thread.join();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 0u);
+}
+
 TEST_F(Program, NewFromTheCurrentDirectorySaysSoWhenItHoldsNoImages) {
   Start({});
   PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);

@@ -19,7 +19,9 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -272,6 +274,42 @@ TEST_F(QtControls, EnterAndEscOnTheDialogPressItsButtons) {
   type(top_, Qt::Key_Escape);
   ASSERT_TRUE(pump_until([&] { return g_seen.commands.size() == 2; }));
   EXPECT_EQ(g_seen.commands, (std::vector<USHORT>{DID_OK, DID_CANCEL}));
+}
+
+std::atomic<int> g_sessionEnds{0};
+MRESULT EXPENTRY main_client_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SESSIONEND) {
+    ++g_sessionEnds;
+    return nullptr;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(QtControls, AMainWindowDestroyedFromOutsideEndsTheSession) {
+  WinRegisterClass(hab_, "QtControlsMain", main_client_proc, 0, 0);
+  auto show_main = [&](QWidget** pmain) {
+    ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "QtControlsMain", "Main window", 0, NULLHANDLE, 0, &client);
+    WinSetWindowPos(frame, NULLHANDLE, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    EXPECT_TRUE(pump_until([&] { return (*pmain = find_top(QStringLiteral("Main window"))) && (*pmain)->windowHandle(); }));
+    return frame;
+  };
+  g_sessionEnds = 0;
+  // The view's own removal of a window is no end of anything.
+  QWidget* main = nullptr;
+  HWND frame = show_main(&main);
+  ASSERT_TRUE(main);
+  WinDestroyWindow(frame);
+  pump_until([&] { return find_top(QStringLiteral("Main window")) == nullptr; });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(g_sessionEnds, 0);
+  // The desktop taking the window away is.
+  frame = show_main(&main);
+  ASSERT_TRUE(main);
+  main->windowHandle()->destroy();
+  EXPECT_TRUE(pump_until([&] { return g_sessionEnds > 0; }));
+  WinDestroyWindow(frame);
 }
 
 struct BoxCase {

@@ -152,6 +152,19 @@ LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
 #define WM_TRANSLATEACCEL 0x0050
 #define WM_USER 0x1000
 
+// The session ends: the display went away, the program was asked to
+// terminate (SIGTERM, SIGINT, SIGHUP) or its main window was destroyed from
+// outside.  Posted to the client of every frame on the desktop (or the frame
+// without one); the window ends as its own close does, without asking
+// anything, and ends its thread's loop when done.  WinDefWindowProc ignores
+// it.
+#define WM_SESSIONEND 0x0fe4
+// Ends the session (WM_SESSIONEND as above); returns the windows told.  Any
+// thread may call it, a signal handler may not.
+ULONG PmvxEndSession(void);
+// SIGTERM, SIGINT and SIGHUP end the session from then on.
+BOOL PmvxEndSessionOnSignals(void);
+
 // Help manager messages (the help library's viewer is in platform/help).
 #define HM_MSG_BASE 0x0220
 #define HM_DISMISS_WINDOW (HM_MSG_BASE + 0x0001)

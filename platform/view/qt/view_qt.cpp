@@ -13,12 +13,17 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
 
 #include "pmvx/dos.h"
 #include "view/qt/help_window.h"
@@ -56,6 +61,7 @@ struct Gui {
   std::map<HWND, TopWindow*> tops;  // GUI thread only
   std::atomic<LONG> screen_cx{1024}, screen_cy{768};
   std::atomic<HWND> capture{NULLHANDLE};
+  std::atomic<bool> display_lost{false};  // Qt is not called any more
 };
 
 Gui& gui() {
@@ -114,6 +120,7 @@ void sync_top(HWND top, const Dirty& d) {
   if (!exists) {
     if (tw) {
       g.tops.erase(top);
+      tw->end();
       tw->hide();
       tw->deleteLater();
     }
@@ -154,6 +161,7 @@ void on_destroyed(HWND hwnd) {
     if (it != g.tops.end()) {
       TopWindow* tw = it->second;
       g.tops.erase(it);
+      tw->end();
       tw->hide();
       tw->deleteLater();
       return;
@@ -263,6 +271,91 @@ void note_screen() {
   g.screen_cy.store(std::max(1, s->geometry().height()));
 }
 
+// --- the end of the display ----------------------------------------------------------
+// Qt's X11 plug-in ends the process with exit(1) when the display connection
+// breaks, on the GUI thread, while the work threads still run: exit() would
+// end this thread's queue and destroy static objects under them.  Qt warns
+// first; on that warning, when the connection has indeed broken, the end
+// happens here instead: nothing of Qt is called any more, the windows hear
+// WM_SESSIONEND, and the program's own loop (run here) ends the work as its
+// busy close does (stop the work thread, wait for its completion, end it).
+// Then the process ends without destroying anything.  A dialog that opens
+// meanwhile takes its default button, as no one can answer it.
+
+void unattended_dialog(HWND dlg, ULONG, BOOL fModal) {
+  if (!fModal) return;
+  HWND kids[256];
+  ULONG n = std::min<ULONG>(PmvxViewQueryChildren(dlg, kids, 256), 256);
+  for (ULONG i = 0; i < n; ++i) {
+    PMVXWINDOWINFO info;
+    if (PmvxViewQueryWindow(kids[i], &info) && info.ulKind == PMVX_KIND_BUTTON && (info.flStyle & BS_DEFAULT) &&
+        (info.flStyle & BS_PRIMARYSTYLES) == BS_PUSHBUTTON && info.fVisible && info.fEnabled) {
+      WinPostMsg(kids[i], BM_CLICK, MPFROMSHORT(TRUE), nullptr);
+      return;
+    }
+  }
+  WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+PMVXVIEW unattended_view() {
+  PMVXVIEW v{};
+  v.cb = sizeof v;
+  v.pszName = "qt-ended";
+  v.pfnDialogShown = unattended_dialog;
+  return v;
+}
+const PMVXVIEW kUnattended = unattended_view();
+
+// Whether the X11 connection has broken.  The plug-in's library is loaded
+// when the platform is xcb, so its error query is found at run time; the
+// view itself does not link X11.
+bool display_broken() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  void* conn = x11 ? static_cast<void*>(x11->connection()) : nullptr;
+  using HasError = int (*)(void*);
+  static auto has_error = reinterpret_cast<HasError>(dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+  return conn && has_error && has_error(conn) != 0;
+}
+
+[[noreturn]] void end_without_display() {
+  Gui& g = gui();
+  PmvxSetView(&kUnattended);  // this thread now waits on its own queue
+  // However the end goes, it does not hang: a minute, then the process ends.
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+    fflush(nullptr);
+    _exit(1);
+  }).detach();
+  if (WinQueueFromID(NULLHANDLE, 0, g.tid) && PmvxEndSession() > 0) {
+    HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+    QMSG q;
+    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+  }
+  fflush(nullptr);
+  _exit(1);
+}
+
+QtMessageHandler g_prevHandler = nullptr;
+
+void on_qt_message(QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
+  if (g_prevHandler) g_prevHandler(type, ctx, text);
+  Gui& g = gui();
+  if (type != QtDebugMsg && type != QtInfoMsg && g.app && on_gui_thread() && !g.display_lost && display_broken()) {
+    g.display_lost = true;
+    end_without_display();
+  }
+}
+
+// An exit() while the windows are shown that the above did not catch: the
+// process ends without destroying the objects other threads may still use.
+void on_exit_while_shown() {
+  Gui& g = gui();
+  if (!g.app || g.display_lost.exchange(true)) return;
+  fflush(nullptr);
+  _exit(1);
+}
+
 bool display_available() {
   const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
   for (const char* n : names)
@@ -300,6 +393,7 @@ void queue_on_gui(std::function<void()> fn) {
 
 void run_on_gui(const std::function<void()>& fn) {
   Gui& g = gui();
+  if (g.display_lost) return;
   if (on_gui_thread()) {
     fn();
     return;
@@ -307,8 +401,9 @@ void run_on_gui(const std::function<void()>& fn) {
   if (!g.pump) return;
   if (WinQueueFromID(NULLHANDLE, 0, g.tid)) {
     // Waits as a cross-thread send waits, answering sends to this thread.
-    PmvxViewCallOnThread(g.tid, [](void* pv) { (*static_cast<const std::function<void()>*>(pv))(); },
-                         const_cast<std::function<void()>*>(&fn));
+    PmvxViewCallOnThread(g.tid, [](void* pv) {
+      if (!gui().display_lost) (*static_cast<const std::function<void()>*>(pv))();
+    }, const_cast<std::function<void()>*>(&fn));
     return;
   }
   // The GUI thread has no queue (start-up or shut-down): a plain hand-over.
@@ -406,15 +501,24 @@ BOOL PmvxQtInstall(int* pargc, char** argv) {
     QObject::connect(s, &QScreen::geometryChanged, g.pump, [] { note_screen(); });
   watch_clipboard();
   PmvxSetView(&kView);
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::atexit(on_exit_while_shown);
+    g_prevHandler = qInstallMessageHandler(on_qt_message);
+  });
   return TRUE;
 }
 
 void PmvxQtShutdown(void) {
   Gui& g = gui();
   if (!g.app || !on_gui_thread()) return;
+  // From here on an exit() is the program's own.
   std::map<HWND, TopWindow*> tops;
   tops.swap(g.tops);
-  for (auto& [h, tw] : tops) delete tw;
+  for (auto& [h, tw] : tops) {
+    tw->end();
+    delete tw;
+  }
   QApplication::restoreOverrideCursor();
   if (PmvxQueryView() == &kView) PmvxSetView(nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -429,6 +533,6 @@ void PmvxQtShutdown(void) {
   // Qt's pool threads (image conversion) end with the view, not 30 s later.
   QThreadPool::globalInstance()->waitForDone();
   if (g.owns_app) delete g.app;
-  g.app = nullptr;
+  g.app = nullptr;  // the exit handler has nothing to do now
   g.owns_app = false;
 }

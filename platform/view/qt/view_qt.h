@@ -107,6 +107,8 @@ class TopWindow : public QWidget {
   LONG inset_top() const { return border_ + title_; }
   LONG frame_cy() const { return frame_cy_; }
   bool applying() const { return applying_ > 0; }
+  // The view itself takes the window away (the platform's window went).
+  void end() { ending_ = true; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -116,11 +118,13 @@ class TopWindow : public QWidget {
   void moveEvent(QMoveEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab goes to the dialog's own order
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void apply_geometry(const PMVXWINDOWINFO& info);
   void apply_icon();
   void follow_focus();
+  void watch_surface();
   void sync_children(HWND parent, QWidget* parentWidget, LONG parentCy, ULONG fl, std::vector<HWND>& seen,
                      int depth);
   void post_position();
@@ -133,6 +137,7 @@ class TopWindow : public QWidget {
   bool shown_once_ = false;
   bool icon_done_ = false;
   int applying_ = 0;
+  bool ending_ = false, watching_ = false;
   std::map<HWND, Item> items_;
 };
 

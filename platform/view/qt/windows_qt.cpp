@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPixmap>
+#include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QWindow>
 
@@ -63,7 +64,28 @@ TopWindow::TopWindow(HWND hwnd, ULONG kind)
   }
 }
 
-TopWindow::~TopWindow() { forget_top(hwnd_, this); }
+TopWindow::~TopWindow() {
+  ending_ = true;  // the native window goes with the widget: our own doing
+  forget_top(hwnd_, this);
+}
+
+// The desktop took the native window away (it was destroyed from outside):
+// the session ends, as the main window's close without a question.
+bool TopWindow::eventFilter(QObject* o, QEvent* e) {
+  if (o == windowHandle() && e->type() == QEvent::PlatformSurface && !ending_ &&
+      static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed &&
+      WinIsWindow(NULLHANDLE, hwnd_)) {
+    ending_ = true;
+    PmvxEndSession();
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void TopWindow::watch_surface() {
+  if (watching_ || !windowHandle()) return;
+  watching_ = true;
+  windowHandle()->installEventFilter(this);
+}
 
 QWidget* TopWindow::widget_of(HWND hwnd) const {
   if (hwnd == hwnd_) return const_cast<TopWindow*>(this);
@@ -111,6 +133,8 @@ void TopWindow::reconcile(ULONG fl) {
         if (windowHandle() && owner->windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
       }
     }
+    winId();
+    watch_surface();
     if (info.flStyle & WS_MAXIMIZED)
       showMaximized();
     else if (info.flStyle & WS_MINIMIZED)
