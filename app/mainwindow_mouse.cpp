@@ -25,11 +25,13 @@ PCSZ slide_file(LONG lSlide) {
   return (ppszFileList && lSlide >= 0 && lSlide < FILELIST_SLOTS) ? ppszFileList[lSlide] : nullptr;
 }
 
-// Applies tool usTool to the slide's file.
+// Applies tool usTool to the slide's file.  The window lets the mouse go
+// first: the tool's dialog or window opens above it and must get the clicks.
 VOID use_tool(HWND hwnd, USHORT usTool, LONG lSlide) {
   PDSPLOPTS p = &dsplopts;
   PCSZ pszFile = slide_file(lSlide);
   if (!pszFile) return;
+  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   switch (usTool) {
     case MI_BROWSER_OPT: BrowseSlide(hwnd, lSlide); break;
     case MI_ANNOTATOR_OPT: RunAnnotator(p->hwndFrame, pszFile, p->szAnnotationEAName); break;

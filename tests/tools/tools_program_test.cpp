@@ -190,6 +190,7 @@ TEST_F(ToolsProgram, ButtonTwoOpensTheDeleterWhateverTheTool) {
     DoubleClick(0, 2);
     HWND hwnd = NULLHANDLE;
     ASSERT_TRUE(PmvxAutoWaitDialog(IDD_DELETER, WAIT_MS, &hwnd));
+    EXPECT_NE(WinQueryCapture(HWND_DESKTOP), dsplopts.hwndClient) << "the slide group keeps no hold on the mouse";
     CHAR sz[CCHMAXPATHNAME] = "";
     PmvxAutoQueryText(hwnd, IDT_DELETER_FILE, sz, sizeof sz);
     EXPECT_EQ(std::string(sz), file);
