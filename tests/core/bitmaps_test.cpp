@@ -1,7 +1,8 @@
 // CreateBitmap and CreateDupSystemPalette: what they make on each display,
-// and that they leave nothing behind.
+// and that they leave nothing behind; DestroyBitmap and CreateDupPalette.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/bitmaps.h"
@@ -99,6 +100,33 @@ TEST(CreateBitmap, AnAbsurdSizeGivesNoBitmapAndLeavesTheRest) {
   EXPECT_NE(hps, NULLHANDLE);
   DestroyBitmap(&hdc, &hps, &hbm);
   EXPECT_TRUE(Live::now() == before);
+}
+
+TEST(Bitmaps, DestroyBitmapReleasesWhatIsSetAndClearsIt) {
+  Live before = Live::now();
+  HDC hdc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL sizel = {8, 8};
+  HPS hps = GpiCreatePS(0, hdc, &sizel, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  HBITMAP hbm = NULLHANDLE;
+  EXPECT_TRUE(DestroyBitmap(&hdc, &hps, &hbm));
+  EXPECT_EQ(hdc, NULLHANDLE);
+  EXPECT_EQ(hps, NULLHANDLE);
+  EXPECT_TRUE(Live::now() == before);
+  EXPECT_TRUE(DestroyBitmap(&hdc, &hps, &hbm));  // nothing left: nothing to do
+}
+
+TEST(Bitmaps, DupPaletteCopiesTheEntries) {
+  ULONG aul[3] = {0x010203, 0x040506, 0x070809};
+  HPAL hpal = GpiCreatePalette(0, LCOL_PURECOLOR, LCOLF_CONSECRGB, 3, aul);
+  HPAL hpalNew = NULLHANDLE;
+  ASSERT_TRUE(CreateDupPalette(0, &hpalNew, NULLHANDLE, hpal));
+  ASSERT_NE(hpalNew, NULLHANDLE);
+  ASSERT_NE(hpalNew, hpal);
+  ULONG got[3] = {};
+  EXPECT_EQ(GpiQueryPaletteInfo(hpalNew, NULLHANDLE, 0, 0, 3, got), 3);
+  EXPECT_EQ(std::memcmp(got, aul, sizeof aul), 0);
+  GpiDeletePalette(hpal);
+  GpiDeletePalette(hpalNew);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
-// The decoder contract's shared pieces: releasing an image's handles, the
-// stop poll, palette copies and the file list; and the harness that runs a
-// decoder the way the work thread does.
+// The decoder contract's shared pieces: releasing an image's handles and the
+// stop poll; and the harness that runs a decoder the way the work thread
+// does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "core/bitmaps.h"
-#include "core/file_list.h"
 #include "decoders/decoder.h"
 #include "platform/gpi/diagnostics.h"
 #include "support/decode_harness.h"
@@ -96,44 +94,6 @@ TEST(DecoderContract, StopPollSeesAWaitingRequestAndLeavesIt) {
   opt.fStopWaiting = true;
   DecodeFile(staged_decoder, "unused", opt);
   EXPECT_TRUE(g_sawStop);
-}
-
-TEST(DecoderContract, DestroyBitmapReleasesWhatIsSetAndClearsIt) {
-  LiveCounts before = LiveCounts::now();
-  HDC hdc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-  SIZEL sizel = {8, 8};
-  HPS hps = GpiCreatePS(0, hdc, &sizel, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  HBITMAP hbm = NULLHANDLE;
-  EXPECT_TRUE(DestroyBitmap(&hdc, &hps, &hbm));
-  EXPECT_EQ(hdc, NULLHANDLE);
-  EXPECT_EQ(hps, NULLHANDLE);
-  EXPECT_TRUE(LiveCounts::now() == before);
-  EXPECT_TRUE(DestroyBitmap(&hdc, &hps, &hbm));  // nothing left: nothing to do
-}
-
-TEST(DecoderContract, DupPaletteCopiesTheEntries) {
-  ULONG aul[3] = {0x010203, 0x040506, 0x070809};
-  HPAL hpal = GpiCreatePalette(0, LCOL_PURECOLOR, LCOLF_CONSECRGB, 3, aul);
-  HPAL hpalNew = NULLHANDLE;
-  ASSERT_TRUE(CreateDupPalette(0, &hpalNew, NULLHANDLE, hpal));
-  ASSERT_NE(hpalNew, NULLHANDLE);
-  ASSERT_NE(hpalNew, hpal);
-  ULONG got[3] = {};
-  EXPECT_EQ(GpiQueryPaletteInfo(hpalNew, NULLHANDLE, 0, 0, 3, got), 3);
-  EXPECT_EQ(std::memcmp(got, aul, sizeof aul), 0);
-  GpiDeletePalette(hpal);
-  GpiDeletePalette(hpalNew);
-}
-
-TEST(DecoderContract, FileListHoldsAndFreesItsNames) {
-  char** ppsz = nullptr;
-  ASSERT_TRUE(AllocFileList(&ppsz));
-  ASSERT_NE(ppsz, nullptr);
-  for (int i = 0; i < FILELIST_SLOTS; ++i) ASSERT_EQ(ppsz[i], nullptr);
-  for (int i = 0; i < 10; ++i) ppsz[i] = strdup("/pics/a.bmp");  // the sanitizers see any name left
-  EXPECT_TRUE(FreeFileList(&ppsz));
-  EXPECT_EQ(ppsz, nullptr);
-  EXPECT_TRUE(FreeFileList(&ppsz));
 }
 
 }  // namespace
