@@ -107,9 +107,10 @@ void DecodeCommandUsage(void) {
       "usage: pmvx-batch decode FILE [-o OUT.ppm] [--palette]\n"
       "\n"
       "Decodes FILE with the decoder its extension selects (BMP, BGA, VGA, DIB, RLE,\n"
-      "RL4, RL8, ICO, PTR, GIF, PCX, PCC, TIF, JPG), prints its type text, size and\n"
-      "colours, and writes its pixels to OUT as a binary PPM.  On failure it prints\n"
-      "the program's message for the decoder's status and exits with 1.\n"
+      "RL4, RL8, ICO, PTR, GIF, PCX, PCC, TIF, TIFF, JPG, JPEG, PNG), prints its type\n"
+      "text, size and colours, and writes its pixels to OUT as a binary PPM.  On\n"
+      "failure it prints the program's message for the decoder's status and exits\n"
+      "with 1.\n"
       "\n"
       "  -o OUT      write the pixels to OUT (P6, top row first)\n"
       "  --palette   decode as for a display with a palette manager\n");

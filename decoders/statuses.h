@@ -6,4 +6,5 @@
 #include "decoders/gif/gif_status.h"
 #include "decoders/jpeg/jpeg.h"
 #include "decoders/pcx/pcx.h"
+#include "decoders/png/png_file.h"
 #include "decoders/tiff/tiff_status.h"

@@ -251,6 +251,31 @@ TEST_F(BatchTest, AFifoIsRefusedAtOnce) {
 
 // A save or export name the file dialog cannot take is reported with the
 // reason, and nothing is written.
+// The usual Linux spellings: a folder of photo.jpeg, scan.tiff and shot.png
+// builds three slides, and decode reads each file.
+TEST_F(BatchTest, LongExtensionsAndPngBuildAndDecode) {
+  const std::string sFolder = Path("pics");
+  fs::create_directory(sFolder);
+  const struct {
+    const char* pszFixture;
+    const char* pszName;
+    const char* pszType;
+  } aFiles[] = {
+      {"jpeg/ycc420.jpg", "photo.jpeg", "type: JFIF YCbCr Huff"},
+      {"tiff/rgb_lzw.tif", "scan.tiff", "type: TIFF"},
+      {"png/rgba8.png", "shot.png", "type: PNG RGBA 8"},
+  };
+  for (const auto& f : aFiles) fs::copy_file(std::string(PMVX_TEST_DATA "/") + f.pszFixture, sFolder + "/" + f.pszName);
+  BatchResult r = Run("build pics --save p.vx1");
+  EXPECT_EQ(r.rc, 0) << r.All();
+  EXPECT_EQ(r.out.rfind("pics: 3 slides built, 0 files failed, ", 0), 0u) << r.out;
+  for (const auto& f : aFiles) {
+    BatchResult d = Run(std::string("decode pics/") + f.pszName + " -o out.ppm");
+    EXPECT_EQ(d.rc, 0) << f.pszName << "\n" << d.All();
+    EXPECT_NE(d.out.find(f.pszType), std::string::npos) << d.out;
+  }
+}
+
 TEST_F(BatchTest, RefusedNamesAreReported) {
   ASSERT_EQ(symlink("loop2.vx1", Path("loop1.vx1").c_str()), 0);
   ASSERT_EQ(symlink("loop1.vx1", Path("loop2.vx1").c_str()), 0);

@@ -104,13 +104,12 @@ TEST_F(FileListTest, FolderTakesLongImageExtensionsBesideShortNames) {
   for (const char* psz : {"photo.jpeg", "scan.tiff", "shot.png", "a.gif", "notes.text", "b.jpegs"}) touch(psz);
   EXPECT_EQ(ReadListFile(root_.c_str(), "*.VX1", FALSE, list_), LISTFILE_OK);
   std::vector<std::string> want;
-  for (const char* psz : {"a.gif", "photo.jpeg", "scan.tiff"}) want.push_back((root_ / psz).string());
+  for (const char* psz : {"a.gif", "photo.jpeg", "scan.tiff", "shot.png"}) want.push_back((root_ / psz).string());
   EXPECT_EQ(names(), want);
   // All files: "*.???" names as before, and the long image spellings.
   FreeFileList(&list_);
   ASSERT_TRUE(AllocFileList(&list_));
   EXPECT_EQ(ReadListFile(root_.c_str(), "*.VX1", TRUE, list_), LISTFILE_OK);
-  want.push_back((root_ / "shot.png").string());
   EXPECT_EQ(names(), want);
 }
 
