@@ -193,6 +193,12 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     return TRUE;
   });
   if (!ok) return FALSE;
+  if (changed && !fEnable) {
+    // A disabled window takes no mouse input, so it gives up the mouse: the
+    // dialog that disabled it gets the clicks.
+    HWND cap = WinQueryCapture(HWND_DESKTOP);
+    if (cap && (cap == hwnd || WinIsChild(cap, hwnd))) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  }
   if (changed) {
     view_window_changed(hwnd, PMVX_CHANGED_ENABLED);
     // Another thread's window learns it by a posted notice, so that a modal

@@ -274,6 +274,17 @@ TEST(Pointers, SystemPointersAndCapture) {
 
 namespace {
 
+// A modal dialog disables its owner: a client holding the mouse lets it go
+// then, or the dialog above it would get no clicks.
+TEST_F(FrameTest, DisablingTheFrameReleasesItsClientsCapture) {
+  ASSERT_TRUE(WinSetCapture(HWND_DESKTOP, client_));
+  WinEnableWindow(frame_, TRUE);
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), client_) << "enabling changes nothing";
+  WinEnableWindow(frame_, FALSE);
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+  WinEnableWindow(frame_, TRUE);
+}
+
 TEST_F(FrameTest, MaximiseFillsTheScreenAndRestoreComesBack) {
   SWP before;
   WinQueryWindowPos(frame_, &before);
