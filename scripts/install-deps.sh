@@ -21,9 +21,10 @@ packages=(
   libvips-tools
   # screenshots, the clipboard check, and the fuzz targets
   xvfb xauth xclip clang libclang-rt-14-dev
-  # trying the program under Xvfb: a window manager, keys and clicks, and the
-  # pointer read back through XFixes (scripts/check-tool-pointers.sh)
-  openbox xdotool libx11-dev libxfixes-dev
+  # trying the program under Xvfb: a window manager, keys and clicks, the
+  # pointer read back through XFixes (scripts/check-tool-pointers.sh), and the
+  # window manager's view of a window (xprop, xdpyinfo: scripts/xvfb-*.sh)
+  openbox xdotool libx11-dev libxfixes-dev x11-utils
 )
 
 missing=()

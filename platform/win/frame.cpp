@@ -314,6 +314,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     WinAddSwitchEntry(&sw);
   }
   if (flStyle & WS_VISIBLE) WinShowWindow(frame, TRUE);
+  session_frame_made();
   return frame;
 }
 

@@ -103,6 +103,9 @@ PFNWP spin_class_proc();
 PFNWP slider_class_proc();
 PFNWP mle_class_proc();
 
+// A session end that came before any frame existed goes to the first one.
+void session_frame_made();
+
 // Menus.
 ULONG menu_model_items_locked(HWND hwnd, PPMVXMENUITEM pitems, ULONG cMax);
 bool menu_item_disabled(HWND hwndMenu, USHORT id);

@@ -6,6 +6,7 @@
 // the messages, since posting takes locks a signal handler must not.
 #include <cerrno>
 #include <csignal>
+#include <atomic>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +17,7 @@ namespace pmvx::win {
 namespace {
 
 int g_signal_pipe[2] = {-1, -1};
+std::atomic<bool> g_pending{false};  // the session ended before any frame was there
 
 void on_signal(int) {
   if (g_signal_pipe[1] >= 0) {
@@ -35,6 +37,11 @@ void watch_signals() {
 }
 
 }  // namespace
+
+void session_frame_made() {
+  if (g_pending.exchange(false)) PmvxEndSession();
+}
+
 }  // namespace pmvx::win
 
 using namespace pmvx::win;
@@ -53,6 +60,7 @@ ULONG PmvxEndSession(void) {
   }
   ULONG n = 0;
   for (HWND h : to) n += WinPostMsg(h, WM_SESSIONEND, nullptr, nullptr) ? 1 : 0;
+  if (n == 0) g_pending = true;
   return n;
 }
 

@@ -45,4 +45,25 @@ TEST(Session, TerminationReachesEveryFramesClient) {
   WinTerminate(hab);
 }
 
+// An end that comes before the program has its main window reaches the
+// window when it is made, so a program told to terminate while it starts
+// still ends.
+TEST(Session, AnEndBeforeAnyFrameGoesToTheFirstOne) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "SessionClient", client_proc, 0, 0);
+  EXPECT_EQ(PmvxEndSession(), 0u);
+  Log().Clear();
+  ULONG fl = FCF_TITLEBAR;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "SessionClient", "Late", 0, NULLHANDLE, 0, &client);
+  ASSERT_TRUE(frame);
+  QMSG q;
+  while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+  ExpectSequence(Log().Take(), {{client, WM_SESSIONEND}});
+  WinDestroyWindow(frame);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
 }  // namespace

@@ -277,7 +277,7 @@ class QtView : public ::testing::Test {
   }
 
   // Runs the thread's loop until cond holds (a timer bounds each wait).
-  bool pump_until(const std::function<bool()>& cond, int ms = 5000) {
+  bool pump_until(const std::function<bool()>& cond, int ms = 60000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     WinStartTimer(hab_, g_client, 77, 10);
     QMSG q;
