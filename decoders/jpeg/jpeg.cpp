@@ -8,6 +8,14 @@
 // the bitmap upright, one batch of rec_outbuf_height rows at a time, and fills
 // the result fields and the type text.
 //
+// CMYK and YCCK files (print and scanner workflows) come from the library
+// as CMYK and are made 24-bit here: each of red, green and blue is the
+// complement of its ink times the complement of black, R = (255 - C) x
+// (255 - K) / 255.  Files with an Adobe marker, which is what such files
+// carry, hold the inks inverted (0 is full ink), so there R = C x K / 255.
+// They give a 24-bit bitmap on every display; a palette display's view of
+// it is made when it is drawn, as for any other true-colour slide.
+//
 // The library reports fatal errors through error_exit, which must not return;
 // ours longjmps back into decode_with_library, the one function that arms the
 // jump.  No frame between that function and the library holds a C++ object
@@ -52,6 +60,8 @@ typedef struct _JPEGLOAD {
   BOOL fCreated;         // jpeg_create_decompress has been called
   PBITMAPINFO2 pbmi;     // bitmap description: header, then the colour table
   PBYTE pbRows;          // one batch of bitmap scan lines
+  PBYTE pbCmyk;          // CMYK files: one batch of the library's rows
+  BOOL fCmyk;            // the library gives CMYK, made 24-bit here
   ULONG cbStride;        // bytes of one bitmap scan line
   CHAR szType[32];
   // Result fields, kept until the library's objects are gone.
@@ -157,6 +167,12 @@ void choose_output_settings(JPEGLOAD* pload) {
     pcinfo->quantize_colors = FALSE;
     return;
   }
+  if (pcinfo->jpeg_color_space == JCS_CMYK || pcinfo->jpeg_color_space == JCS_YCCK) {
+    pcinfo->out_color_space = JCS_CMYK;
+    pcinfo->quantize_colors = FALSE;
+    pload->fCmyk = TRUE;
+    return;
+  }
   // 24-bit rows come out of the library as the bitmap stores them: blue,
   // green, red.  The quantizer takes only RGB.
   pcinfo->out_color_space = pload->piis->usDisplayBitCount == 4 || pload->piis->usDisplayBitCount == 8
@@ -219,7 +235,7 @@ USHORT create_image(JPEGLOAD* pload) {
   IMAGESHAPE shape{};
   shape.cx = pcinfo->output_width;
   shape.cy = pcinfo->output_height;
-  shape.cBitCount = (USHORT)(pcinfo->output_components * pcinfo->data_precision);
+  shape.cBitCount = pload->fCmyk ? 24 : (USHORT)(pcinfo->output_components * pcinfo->data_precision);
   shape.pfnFillColors = fill_colors;
   shape.pvFill = pload;
   return CreateImage(pload->hab, pload->hwndObject, pload->piis, &shape, &steps, &pload->pbmi);
@@ -230,10 +246,15 @@ USHORT prepare_bitmap(JPEGLOAD* pload) {
   USHORT usStatus = create_image(pload);
   if (usStatus) return usStatus;
   j_decompress_ptr pcinfo = &pload->cinfo;
-  ULONG cBits = (ULONG)pcinfo->output_width * (ULONG)pcinfo->output_components * (ULONG)pcinfo->data_precision;
+  ULONG cBitsPerPel = pload->fCmyk ? 24 : (ULONG)pcinfo->output_components * (ULONG)pcinfo->data_precision;
+  ULONG cBits = (ULONG)pcinfo->output_width * cBitsPerPel;
   pload->cbStride = (cBits + 31) / 32 * 4;
   pload->pbRows = static_cast<PBYTE>(calloc((size_t)pload->cbStride, (size_t)pcinfo->rec_outbuf_height));
   if (!pload->pbRows) return JPEG_ERR_ROW_MEMORY;
+  if (pload->fCmyk) {
+    pload->pbCmyk = static_cast<PBYTE>(malloc((size_t)pcinfo->output_width * 4 * (size_t)pcinfo->rec_outbuf_height));
+    if (!pload->pbCmyk) return JPEG_ERR_ROW_MEMORY;
+  }
   return JPEG_OK;
 }
 
@@ -259,6 +280,22 @@ JDIMENSION first_repeated_row(JPEGLOAD* pload) {
   unsigned long long ullMCURows = pload->jerr.ulEndedMCURow + 64 / ullBlocksPerRow + 1 + 4;
   unsigned long long ullRow = ullMCURows * (unsigned long long)(pcinfo->max_v_samp_factor * DCTSIZE);
   return ullRow < pcinfo->output_height ? (JDIMENSION)ullRow : pcinfo->output_height;
+}
+
+// One CMYK row of the library into one 24-bit scan line (blue, green, red).
+void convert_cmyk_row(const BYTE* pbFrom, PBYTE pbTo, ULONG cx, BOOL fInverted) {
+  for (ULONG x = 0; x < cx; ++x, pbFrom += 4, pbTo += 3) {
+    unsigned c = pbFrom[0], m = pbFrom[1], y = pbFrom[2], k = pbFrom[3];
+    if (!fInverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    pbTo[0] = (BYTE)((y * k + 127) / 255);
+    pbTo[1] = (BYTE)((m * k + 127) / 255);
+    pbTo[2] = (BYTE)((c * k + 127) / 255);
+  }
 }
 
 // Sets every bitmap row from scan line lScan down to 0 to the row held first
@@ -294,7 +331,9 @@ USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples, BOOL* pfAllRead) {
   j_decompress_ptr pcinfo = &pload->cinfo;
   const ULONG cy = pcinfo->output_height;
   const JDIMENSION cBatch = (JDIMENSION)pcinfo->rec_outbuf_height;
-  for (JDIMENSION j = 0; j < cBatch; ++j) ppSamples[j] = pload->pbRows + (size_t)(cBatch - 1 - j) * pload->cbStride;
+  const size_t cbCmykRow = (size_t)pcinfo->output_width * 4;
+  for (JDIMENSION j = 0; j < cBatch; ++j)
+    ppSamples[j] = pload->fCmyk ? pload->pbCmyk + j * cbCmykRow : pload->pbRows + (size_t)(cBatch - 1 - j) * pload->cbStride;
   *pfAllRead = TRUE;
   while (pcinfo->output_scanline < pcinfo->output_height) {
     if (StopRequested(pload->hab, pload->hwndObject)) return JPEG_STOP;
@@ -305,6 +344,10 @@ USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples, BOOL* pfAllRead) {
     JDIMENSION cRead = jpeg_read_scanlines(pcinfo, ppSamples, cBatch);
     // A stdio source never suspends; no progress would loop for ever.
     if (cRead == 0) return JPEG_ERR_DATA;
+    if (pload->fCmyk)
+      for (JDIMENSION j = 0; j < cRead; ++j)
+        convert_cmyk_row(ppSamples[j], pload->pbRows + (size_t)(cBatch - 1 - j) * pload->cbStride,
+                         pcinfo->output_width, pcinfo->saw_Adobe_marker);
     // A short batch fills the last rows of the buffer; they go first.
     PBYTE pbFirst = pload->pbRows + (size_t)(cBatch - cRead) * pload->cbStride;
     if (cRead < cBatch) memmove(pload->pbRows, pbFirst, (size_t)cRead * pload->cbStride);
@@ -344,11 +387,13 @@ USHORT decode_with_library(JPEGLOAD* pload) {
 
   free(pload->pbRows);
   pload->pbRows = nullptr;
+  free(pload->pbCmyk);
+  pload->pbCmyk = nullptr;
   free(pload->pbmi);
   pload->pbmi = nullptr;
   pload->cx = pcinfo->image_width;
   pload->cy = pcinfo->image_height;
-  int cBits = pcinfo->num_components * pcinfo->data_precision;
+  int cBits = pload->fCmyk ? 24 : pcinfo->num_components * pcinfo->data_precision;
   pload->cBitCount = (USHORT)cBits;
   pload->ulColors = cBits < 32 ? 1UL << cBits : 0;
   // Rows the library did not make leave it short of its end; destroying the
@@ -361,6 +406,8 @@ USHORT decode_with_library(JPEGLOAD* pload) {
 void release_load(JPEGLOAD* pload) {
   free(pload->pbRows);
   pload->pbRows = nullptr;
+  free(pload->pbCmyk);
+  pload->pbCmyk = nullptr;
   free(pload->pbmi);
   pload->pbmi = nullptr;
   if (pload->fCreated) {

@@ -71,8 +71,11 @@ sos=$(byte_offset "$out/ycc420.jpg" '\xff\xda')
 head -c $(((sos + size) / 2)) "$out/ycc420.jpg" >"$out/cut_in_data.jpg"
 head -c 120 "$out/ycc420.jpg" >"$out/bad_cut_in_header.jpg"
 
-# CMYK, which the library does not convert to RGB.
-convert "$tmp/src.ppm" -colorspace CMYK "$out/bad_cmyk.jpg"
+# CMYK as ImageMagick writes it: YCCK with an Adobe marker, the inks
+# inverted.  The library gives CMYK, which the decoder makes RGB; expected
+# is ImageMagick's own reading (the test allows a few levels).
+convert "$tmp/src.ppm" -colorspace CMYK "$out/ycck_adobe.jpg"
+convert "$out/ycck_adobe.jpg" -colorspace sRGB -depth 8 "ppm:$out/expected/ycck_adobe.magick.ppm"
 
 # Not JPEG at all, and empty.
 printf 'This is a text file with a .jpg name.\n' >"$out/bad_text.jpg"

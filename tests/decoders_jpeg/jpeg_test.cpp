@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <set>
 #include <string>
@@ -191,6 +192,34 @@ TEST(JpegDecoder, ColourTableAndPaletteFollowTheDisplay) {
   }
 }
 
+// CMYK (here YCCK with an Adobe marker, as ImageMagick writes it) becomes a
+// 24-bit bitmap on every display, within a few levels of ImageMagick's own
+// reading; the image counts as 24-bit.
+TEST(JpegDecoder, CmykFileBecomesTrueColour) {
+  ULONG cx = 0, cy = 0;
+  std::vector<BYTE> want;
+  ASSERT_TRUE(ReadPPM(kDir + "expected/ycck_adobe.magick.ppm", &cx, &cy, &want));
+  for (const auto& m : kModes) {
+    for (BOOL fPaletteMgr : {FALSE, TRUE}) {
+      SCOPED_TRACE(std::string(m.pszName) + (fPaletteMgr ? " palette" : ""));
+      const std::vector<ULONG> before = live_objects();
+      DecodedImage img = decode("ycck_adobe.jpg", m.usDisplayBitCount, m.fHighQuality, fPaletteMgr);
+      ASSERT_EQ(img.usStatus, JPEG_OK);
+      EXPECT_EQ(live_objects(), before);
+      EXPECT_STREQ(img.iis.szType, " (Adobe) YCCK Huff");
+      EXPECT_EQ(img.iis.cBitCount, 24);
+      EXPECT_EQ(img.iis.ulColors, 16777216u);
+      EXPECT_EQ(img.bmih.cBitCount, 24);
+      ASSERT_EQ(img.bmih.cx, cx);
+      ASSERT_EQ(img.bmih.cy, cy);
+      ASSERT_EQ(img.rgb.size(), want.size());
+      int iMax = 0;
+      for (size_t i = 0; i < want.size(); ++i) iMax = std::max(iMax, std::abs((int)img.rgb[i] - (int)want[i]));
+      EXPECT_LE(iMax, 3);
+    }
+  }
+}
+
 struct FailureCase {
   const char* pszFile;
   USHORT usDisplayBitCount;
@@ -205,8 +234,6 @@ const FailureCase kFailures[] = {
     {"bad_empty.jpg", 24, TRUE, JPEG_ERR_DATA, false},
     {"bad_cut_in_header.jpg", 24, TRUE, JPEG_ERR_DATA, false},
     {"bad_tables_only.jpg", 8, TRUE, JPEG_ERR_DATA, false},
-    {"bad_cmyk.jpg", 24, TRUE, JPEG_ERR_DATA, false},  // no CMYK to RGB in the library
-    {"bad_cmyk.jpg", 4, FALSE, JPEG_ERR_DATA, false},
     {"bad_too_big.jpg", 24, TRUE, JPEG_ERR_DATA, false},  // beyond the library's 65500
     {"bad_zero_width.jpg", 24, TRUE, JPEG_ERR_DATA, false},
     // Claimed sizes: the library needs no whole-image buffer for a baseline
