@@ -83,7 +83,28 @@ ULONG read_at(PDECSTREAM pds, ULONG ulOffset, void* pv, ULONG cb) {
 
 }  // namespace
 
+namespace {
+
+BYTE reversed_bits(BYTE b) {
+  b = (BYTE)((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+  b = (BYTE)((b & 0xCC) >> 2 | (b & 0x33) << 2);
+  return (BYTE)((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
+ULONG read_avail(PDECSTREAM pds, void* pv, ULONG cb);
+
+}  // namespace
+
 ULONG ReadStreamAvail(PDECSTREAM pds, void* pv, ULONG cb) {
+  ULONG cbDone = read_avail(pds, pv, cb);
+  if (pds->fReverseBits)
+    for (ULONG i = 0; i < cbDone; ++i) static_cast<BYTE*>(pv)[i] = reversed_bits(static_cast<BYTE*>(pv)[i]);
+  return cbDone;
+}
+
+namespace {
+
+ULONG read_avail(PDECSTREAM pds, void* pv, ULONG cb) {
   char* pch = static_cast<char*>(pv);
   ULONG cbDone = 0;
   while (cbDone < cb) {
@@ -112,6 +133,8 @@ ULONG ReadStreamAvail(PDECSTREAM pds, void* pv, ULONG cb) {
   }
   return cbDone;
 }
+
+}  // namespace
 
 BOOL ReadStream(PDECSTREAM pds, void* pv, ULONG cb) {
   if (cb > RemainingStream(pds)) return FALSE;

@@ -20,6 +20,9 @@ typedef struct _DECSTREAM {
   ULONG cbBuf;     // bytes of the file in the buffer
   ULONG iBuf;      // the next byte's index in the buffer
   const BYTE* pbMemory;  // a stream over bytes in memory reads these instead
+  // Reads deliver each byte with its bits in reverse order (a TIFF
+  // FillOrder 2 strip); set and cleared by the decoder around such data.
+  BOOL fReverseBits;
 } DECSTREAM, *PDECSTREAM;
 
 // Opens the file for binary reading with the decoders' buffer; FALSE when it

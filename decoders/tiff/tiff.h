@@ -43,6 +43,9 @@ typedef struct _TIFFSTRIP {
   ULONG ulBytePos;      // LZW: bytes of the current row decoded so far
 } TIFFSTRIP, *PTIFFSTRIP;
 
+// FinishFileRow of a strip's row.
+#define FINISH_STRIP_ROW(pts, pbRow) FinishFileRow((pbRow), (pts)->cbRow, (pts)->cBitsPerPel, (pts)->pbmi->cx)
+
 // Each strip decoder returns TIFF_OK when the strip is done, TIFF_BAD_DATA
 // for bad data (the band being collected is not written and *plRowPos stays
 // where it was), or one of 10, 11, 15, 16, 17, 20.
@@ -70,10 +73,15 @@ typedef USHORT (*PFNTIFFROW)(PTIFFSTRIP pts, PBYTE pbRow, PVOID pvState);
 // each full band with one GpiSetBitmapBits call.
 USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOID pvState);
 
-// Turns a decoded file row of cBitsPerPel bits into the bitmap's row form in
-// place: 24-bit pixels from red, green, blue to blue, green, red; 2-bit
-// pixels widened to 4 bits (the row must have room for 2 * cbRow bytes).
-void FinishFileRow(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel);
+// Turns a decoded file row of cBitsPerPel bits (cPels pels) into the
+// bitmap's row form in place: 24-bit pixels from red, green, blue to blue,
+// green, red; 2-bit pixels widened to 4 bits (the row must have room for
+// 2 * cbRow bytes); 3-, 5-, 6- and 7-bit pixels unpacked to a byte each (room
+// for cPels bytes).
+void FinishFileRow(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel, ULONG cPels);
+// Unpacks cPels pels of cBitsPerPel bits (1 to 7, the first in the high
+// bits) to one byte each, in place.
+void UnpackPelsToBytes(PBYTE pbRow, ULONG cPels, USHORT cBitsPerPel);
 void SwapRedBlue(PBYTE pbRow, ULONG cbRow);
 void WidenTwoBitRow(PBYTE pbRow, ULONG cbRow);
 

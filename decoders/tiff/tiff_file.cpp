@@ -13,7 +13,15 @@
 //  - values that fit in an entry's four value bytes are read from there, as
 //    TIFF 6.0 stores them (two SHORT strip offsets, a two-entry curve);
 //  - SamplesPerPixel x BitsPerSample of 0, or a pixel size the bitmap cannot
-//    hold (above 8 bits other than 24): "unsupported type" (12);
+//    hold (above 8 bits other than 24), several samples a pixel other than
+//    three of 8 bits (a one-sample 24-bit grey image, RGB of 2 bits a
+//    sample), samples that are not unsigned integers (SampleFormat other
+//    than 1) and tiled images (TileWidth, whatever strip tags they also
+//    carry): "unsupported type" (12);
+//  - grey and palette pixels of 3, 5, 6 or 7 bits are unpacked to a byte
+//    each (an 8-bit bitmap with 2^bits colours);
+//  - FillOrder 2 (the first pixel in each byte's lowest bit) reverses the
+//    bits of every strip byte before it is decoded;
 //  - a ColorMap or GrayResponseCurve shorter than the pixel values need
 //    (read before the BitsPerSample that makes it too short, or with several
 //    samples a pixel): the ColorMap fills the entries it has, the others stay
@@ -55,6 +63,7 @@ enum {
   TAG_BITS_PER_SAMPLE = 258,
   TAG_COMPRESSION = 259,
   TAG_PHOTOMETRIC = 262,
+  TAG_FILL_ORDER = 266,
   TAG_STRIP_OFFSETS = 273,
   TAG_ORIENTATION = 274,
   TAG_SAMPLES_PER_PIXEL = 277,
@@ -64,7 +73,11 @@ enum {
   TAG_GRAY_RESPONSE_CURVE = 291,
   TAG_PREDICTOR = 317,
   TAG_COLOR_MAP = 320,
+  TAG_TILE_WIDTH = 322,
+  TAG_SAMPLE_FORMAT = 339,
 };
+#define FILL_ORDER_LOWEST_FIRST 2
+#define SAMPLE_FORMAT_UNSIGNED 1
 #define TIFF_TYPE_SHORT 3
 #define TIFF_ENTRY_BYTES 12
 
@@ -84,6 +97,9 @@ typedef struct _TIFFTAGS {
   USHORT usSamplesPerPixel;
   USHORT usPlanarConfig;
   USHORT usPredictor;
+  USHORT usFillOrder;
+  USHORT usSampleFormat;
+  BOOL fTiled;
   ULONG ulRowsPerStrip;
   ULONG cStrips;
   PULONG aulStripOffsets;
@@ -106,6 +122,8 @@ void init_tags(TIFFTAGS* ptt) {
   ptt->usSamplesPerPixel = 1;
   ptt->usPlanarConfig = 1;
   ptt->usPredictor = TIFF_PREDICTOR_NONE;
+  ptt->usFillOrder = 1;
+  ptt->usSampleFormat = SAMPLE_FORMAT_UNSIGNED;
 }
 
 void free_tags(TIFFTAGS* ptt) {
@@ -254,6 +272,11 @@ USHORT read_tag(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFT
     case TAG_BITS_PER_SAMPLE: return read_bits_per_sample(pds, pto, pbEntry, ptt);
     case TAG_COMPRESSION: ptt->usCompression = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_PHOTOMETRIC: ptt->usPhotometric = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_FILL_ORDER: ptt->usFillOrder = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_TILE_WIDTH: ptt->fTiled = TRUE; break;
+    // One value a sample; the first stands for all (they differ in no image
+    // the decoder reads).
+    case TAG_SAMPLE_FORMAT: ptt->usSampleFormat = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_STRIP_OFFSETS: return read_strip_table(pds, pto, pbEntry, &ptt->cStrips, &ptt->aulStripOffsets);
     case TAG_ORIENTATION: ptt->usOrientation = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_SAMPLES_PER_PIXEL: ptt->usSamplesPerPixel = pto->pfnFieldShort(pbEntry + 8); break;
@@ -308,12 +331,18 @@ typedef struct _TIFFSHAPE {
 // The checks that come before any handle is made.
 USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
   if (ptt->usPlanarConfig != 1 || ptt->usOrientation != 1) return TIFF_UNSUPPORTED;
+  if (ptt->fTiled || ptt->usSampleFormat != SAMPLE_FORMAT_UNSIGNED) return TIFF_UNSUPPORTED;
   if (ptt->ulWidth == 0 || ptt->ulLength == 0 || ptt->cStrips == 0) return TIFF_NOT_TIFF;
   ULONG t = (ULONG)ptt->usSamplesPerPixel * ptt->usBitsPerSample;
   if (t == 0 || (t > 8 && t != 24)) return TIFF_UNSUPPORTED;
+  // Pixels of several samples are RGB of 8 bits a sample; one sample of 24
+  // bits is no RGB.
+  if ((ptt->usSamplesPerPixel > 1 || t == 24) && (ptt->usSamplesPerPixel != 3 || ptt->usBitsPerSample != 8))
+    return TIFF_UNSUPPORTED;
   if (ptt->ulRowsPerStrip == 0 || ptt->ulRowsPerStrip > ptt->ulLength) ptt->ulRowsPerStrip = ptt->ulLength;
   psh->cBitsPerPel = (USHORT)t;
-  psh->cBitCount = t == 1 ? 1 : (USHORT)((t + 3) / 4 * 4);
+  // 1 bit stays, 2 bits widen to 4, 4 stay, 3 and 5 to 7 unpack to 8.
+  psh->cBitCount = t == 1 ? 1 : t == 2 || t == 4 ? 4 : t <= 8 ? 8 : 24;
   psh->cColors = t <= 8 ? 1UL << t : 0;
   unsigned long long cbRow = ((unsigned long long)ptt->ulWidth * t + 7) / 8;
   unsigned long long cbStride = ((unsigned long long)ptt->ulWidth * psh->cBitCount + 31) / 32 * 4;
@@ -333,9 +362,9 @@ void fill_grey_ramp(const TIFFTAGS* ptt, ULONG cColors, BOOL fInvert, PRGB2 argb
     if (ptt->ausCurve[i] > usMax) usMax = ptt->ausCurve[i];
   }
   if (fCurve && usMax == usMin) fCurve = FALSE;
-  ULONG ulStep = cColors > 1 ? 255 / (cColors - 1) : 255;
   for (ULONG i = 0; i < cColors; ++i) {
-    ULONG ul = fCurve ? (ULONG)(ptt->ausCurve[i] - usMin) * 255 / (ULONG)(usMax - usMin) : i * ulStep;
+    ULONG ulRamp = cColors > 1 ? i * 255 / (cColors - 1) : 255;
+    ULONG ul = fCurve ? (ULONG)(ptt->ausCurve[i] - usMin) * 255 / (ULONG)(usMax - usMin) : ulRamp;
     BYTE b = (BYTE)(fInvert ? 255 - ul : ul);
     argb[i].bRed = argb[i].bGreen = argb[i].bBlue = b;
   }
@@ -433,6 +462,7 @@ USHORT decode_strips(const TIFFTAGS* ptt, PTIFFSTRIP pts) {
   if (!pfnStrip) return TIFF_BAD_COMPRESSION;
   BOOL fLZW = ptt->usCompression == TIFF_COMPRESSION_LZW;
   USHORT usStatus = TIFF_OK;
+  pts->pds->fReverseBits = ptt->usFillOrder == FILL_ORDER_LOWEST_FIRST;
   ULONG ulRowsBefore = 0;
   for (ULONG i = 0; i < ptt->cStrips && usStatus < 2; ++i) {
     ULONG cLeft = ptt->ulLength - ulRowsBefore;
@@ -448,6 +478,7 @@ USHORT decode_strips(const TIFFTAGS* ptt, PTIFFSTRIP pts) {
     pts->ulBytePos = 0;
     usStatus = pfnStrip(pts, &lRowPos);
   }
+  pts->pds->fReverseBits = FALSE;
   return usStatus;
 }
 

@@ -2,7 +2,8 @@
 // predictor (Predictor 2, section 14).  The codes come from the LZW core
 // shared with the GIF decoder (decoders/lzw), set for TIFF: 8-bit literals,
 // codes packed from the most significant bit, and the width growing one code
-// early.  Rows are set one at a time; a row that the data leaves unfinished
+// early (or, for the old style of early writers, packed from the least
+// significant bit and growing at 2^w).  Rows are set one at a time; a row that the data leaves unfinished
 // is not set.  A strip's rows are its own: data that goes on past them ends
 // the strip there (past the bottom of the image it is too much data), so
 // that no strip writes over the rows of the strips after it, and the work of
@@ -35,7 +36,7 @@ static USHORT put_row(PTIFFSTRIP pts, PBYTE pbRow, PLONG plRowPos, LONG lRowEnd)
   if (*plRowPos < 0) return TIFF_LZW_TOO_MUCH;
   if (*plRowPos == lRowEnd) return STRIP_FULL;
   if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
-  FinishFileRow(pbRow, pts->cbRow, pts->cBitsPerPel);
+  FINISH_STRIP_ROW(pts, pbRow);
   if (GpiSetBitmapBits(pts->hps, *plRowPos, 1, pbRow, pts->pbmi) != 1) return TIFF_NO_SET_BITS;
   --*plRowPos;
   pts->ulBytePos = 0;
@@ -50,8 +51,16 @@ USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos) {
     free(pbRow);
     return TIFF_NOMEM_LZW;
   }
+  // Early writers packed the codes from the least significant bit and
+  // widened them at 2^w, as GIF does; their strips begin with a 9-bit Clear
+  // code in that order, bytes 0x00 and then one with its lowest bit set.
   static const LZWPARAMS lpTIFF = {8, TRUE, TRUE, FALSE};
-  LzwBegin(&ld, &lpTIFF, read_strip_bytes, pts->pds);
+  static const LZWPARAMS lpOldStyle = {8, FALSE, FALSE, FALSE};
+  BYTE abFirst[2];
+  ULONG ulStart = TellStream(pts->pds);
+  BOOL fOldStyle = ReadStreamAvail(pts->pds, abFirst, 2) == 2 && abFirst[0] == 0 && (abFirst[1] & 1);
+  SeekStream(pts->pds, ulStart);
+  LzwBegin(&ld, fOldStyle ? &lpOldStyle : &lpTIFF, read_strip_bytes, pts->pds);
 
   const LONG lRowEnd = *plRowPos - (LONG)pts->cRows;
   USHORT usStatus = TIFF_OK;

@@ -31,7 +31,7 @@ USHORT DecodePackBitsRow(PDECSTREAM pds, PBYTE pbRow, ULONG cbRow) {
 
 static USHORT read_packbits_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID) {
   USHORT usStatus = DecodePackBitsRow(pts->pds, pbRow, pts->cbRow);
-  if (usStatus == TIFF_OK) FinishFileRow(pbRow, pts->cbRow, pts->cBitsPerPel);
+  if (usStatus == TIFF_OK) FINISH_STRIP_ROW(pts, pbRow);
   return usStatus;
 }
 

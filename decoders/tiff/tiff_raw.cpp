@@ -6,7 +6,7 @@
 static USHORT read_uncompressed_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID) {
   // A strip cut short by the end of the file is bad data: its band is dropped.
   if (!ReadStream(pts->pds, pbRow, pts->cbRow)) return TIFF_BAD_DATA;
-  FinishFileRow(pbRow, pts->cbRow, pts->cBitsPerPel);
+  FINISH_STRIP_ROW(pts, pbRow);
   return TIFF_OK;
 }
 

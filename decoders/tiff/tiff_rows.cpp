@@ -53,11 +53,29 @@ void WidenTwoBitRow(PBYTE pbRow, ULONG cbRow) {
   }
 }
 
-void FinishFileRow(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel) {
+void UnpackPelsToBytes(PBYTE pbRow, ULONG cPels, USHORT cBitsPerPel) {
+  // Backwards: pel i's bits lie in bytes before i (fewer than 8 bits a pel),
+  // so every source bit is read before its byte is written.
+  const unsigned uMask = (1u << cBitsPerPel) - 1;
+  for (ULONG i = cPels; i-- > 0;) {
+    unsigned long long ullBit = (unsigned long long)i * cBitsPerPel;
+    ULONG iByte = (ULONG)(ullBit / 8);
+    unsigned uShift = 16 - (unsigned)(ullBit % 8) - cBitsPerPel;
+    // The next byte only when the pel reaches into it (it lies at or before
+    // i then, not yet written).
+    BOOL fSpans = ullBit % 8 + cBitsPerPel > 8;
+    unsigned uPair = (unsigned)pbRow[iByte] << 8 | (fSpans ? pbRow[iByte + 1] : 0);
+    pbRow[i] = (BYTE)((uPair >> uShift) & uMask);
+  }
+}
+
+void FinishFileRow(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel, ULONG cPels) {
   if (cBitsPerPel == 24)
     SwapRedBlue(pbRow, cbRow);
   else if (cBitsPerPel == 2)
     WidenTwoBitRow(pbRow, cbRow);
+  else if (cBitsPerPel == 3 || (cBitsPerPel > 4 && cBitsPerPel < 8))
+    UnpackPelsToBytes(pbRow, cPels, cBitsPerPel);
 }
 
 // Four-bit pixels sit two to a byte, the first in the high nibble.  Each

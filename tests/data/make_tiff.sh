@@ -189,4 +189,92 @@ ccitt_ms         bilevel     -nofixedwidth  0  4
 ccitt_runs       runs        -nofixedwidth  0  1000
 ccitt_white1728  white1728   -nofixedwidth  0  1000
 EOF
+# --- files from the wild ---------------------------------------------------------
+# FillOrder 2 (the first pixel in each byte's lowest bit): libtiff writes the
+# bits reversed and reads them back as the source picture.
+while read -r name src opts; do
+  # shellcheck disable=SC2086
+  tiffcp -f lsb2msb $opts "$work/$src.tif" "$out/$name.tif"
+  expect "$name"
+done <<'EOF'
+bilevel_none_fill2    bilevel  -c none -r 1000
+grey4_packbits_fill2  grey4    -c packbits -r 1000
+rgb_lzw_fill2         rgb      -c lzw -r 1000
+EOF
+cmp -s "$exp/bilevel_none_fill2.ppm" "$exp/bilevel_none.ppm"
+cmp -s "$exp/rgb_lzw_fill2.ppm" "$exp/rgb_lzw.ppm"
+
+# Grey of 3, 5, 6 and 7 bits a pixel, which tiff2rgba does not read (and
+# netpbm's tifftopnm misreads): the expected pixels are ImageMagick's
+# reading, each level v of n bits as v x 255 / (2^n - 1) without rounding.
+for n in 3 5 6 7; do
+  convert "$work/rgb.ppm" -colorspace gray -depth "$n" -compress none "$out/grey${n}_none.tif"
+  [[ $(tiffinfo "$out/grey${n}_none.tif" | grep -c "Bits/Sample: $n") == 1 ]]
+  convert "$out/grey${n}_none.tif" -depth 8 "ppm:$exp/grey${n}_none.ppm"
+done
+tiffcp -c lzw -r 5 "$out/grey5_none.tif" "$out/grey5_lzw_ms.tif"
+cp "$exp/grey5_none.ppm" "$exp/grey5_lzw_ms.ppm"
+
+# Old-style LZW, as early writers made it: codes packed from the least
+# significant bit, widened when the reader's next free code reaches 2^w (as
+# GIF does).  libtiff still reads that form; tiff2rgba gives the expected pixels,
+# which must be the source picture's.
+python3 - "$work/rgb.ppm" "$out/rgb_lzw_old.tif" <<'PY'
+import struct, sys
+src, dest = sys.argv[1], sys.argv[2]
+raw = open(src, 'rb').read()
+magic, width, height, maxval, pixels = raw.split(maxsplit=4)
+width, height = int(width), int(height)
+data = pixels[:width * height * 3]
+out = bytearray()
+acc = nbits = 0
+w = 9
+def emit(code):
+    global acc, nbits
+    acc |= code << nbits
+    nbits += w
+    while nbits >= 8:
+        out.append(acc & 0xFF)
+        acc >>= 8
+        nbits -= 8
+table = {bytes([i]): i for i in range(256)}
+nxt = 258
+emit(256)
+s = b''
+for c in data:
+    sc = s + bytes([c])
+    if sc in table:
+        s = sc
+        continue
+    emit(table[s])
+    table[sc] = nxt
+    nxt += 1
+    # the reader adds its entry one code later: it widens when its own next
+    # free code, one below this, reaches 2^w
+    if nxt > (1 << w) and w < 12:
+        w += 1
+    if nxt >= 4093:
+        emit(256)
+        table = {bytes([i]): i for i in range(256)}
+        nxt, w = 258, 9
+    s = bytes([c])
+emit(table[s])
+emit(257)
+if nbits:
+    out.append(acc & 0xFF)
+entries = [(256, 3, width), (257, 3, height), (258, 3, 8), (259, 3, 5), (262, 3, 2),
+           (273, 4, 8), (277, 3, 3), (278, 3, height), (279, 4, len(out))]
+pad = len(out) & 1
+f = bytearray(b'II*\x00' + struct.pack('<I', 8 + len(out) + pad)) + out + b'\x00' * pad
+f += struct.pack('<H', len(entries))
+for tag, typ, value in entries:
+    f += struct.pack('<HHI', tag, typ, 1) + (struct.pack('<HH', value, 0) if typ == 3 else struct.pack('<I', value))
+f += struct.pack('<I', 0)
+open(dest, 'wb').write(f)
+PY
+# A 9-bit Clear first, lowest bit first: a byte 0, then one with bit 0 set.
+[[ $(tail -c +9 "$out/rgb_lzw_old.tif" | head -c 2 | od -An -tu1 | awk '{ print $1 == 0 && $2 % 2 }') == 1 ]]
+expect rgb_lzw_old
+cmp -s "$exp/rgb_lzw_old.ppm" "$exp/rgb_none_ii.ppm"
+
 echo "made $(ls "$out"/*.tif | wc -l) TIFF fixtures"

@@ -76,6 +76,17 @@ const FixtureCase kFixtures[] = {
     {"ccitt_ms", "TIFF II T0 CCITT G3 MS", 1},
     {"ccitt_runs", "TIFF II T0 CCITT G3", 1},
     {"ccitt_white1728", "TIFF II T0 CCITT G3", 1},
+    // Forms from the wild: FillOrder 2, grey of 3, 5, 6 and 7 bits, old-style
+    // LZW (codes from the least significant bit).
+    {"bilevel_none_fill2", "TIFF II T1", 1},
+    {"grey4_packbits_fill2", "TIFF II T1 PackBits", 4},
+    {"rgb_lzw_fill2", "TIFF II T2 LZW", 24},
+    {"grey3_none", "TIFF II T1", 3},
+    {"grey5_none", "TIFF II T1", 5},
+    {"grey6_none", "TIFF II T1", 6},
+    {"grey7_none", "TIFF II T1", 7},
+    {"grey5_lzw_ms", "TIFF II T1 LZW MS", 5},
+    {"rgb_lzw_old", "TIFF II T2 LZW", 24},
 };
 
 TEST(TiffFixtures, DecodeToTheExpectedPixels) {
@@ -258,6 +269,20 @@ TEST(TiffTags, ColorMapScaling) {
   }
 }
 
+// A 3-bit palette image: its pels unpacked, each to its map entry.
+TEST(TiffTags, ThreeBitPaletteUnpacks) {
+  // Pels 1, 7, 2, 5: 001 111 010 101 and padding.
+  std::vector<uint8_t> px = {0x3D, 0x50};
+  std::vector<uint16_t> map;
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 8; ++i) map.push_back(i & (1 << c) ? 65535 : 0);
+  DecodedImage img = decode_built(image(4, 1, 3, 1, 3, 1, px).Shorts(320, map), "pal3");
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_EQ(img.bmih.cBitCount, 8);
+  EXPECT_EQ(img.iis.ulColors, 8u);
+  EXPECT_EQ(img.Pel(0, 0) + img.Pel(1, 0) + img.Pel(2, 0) + img.Pel(3, 0), "FF0000FFFFFF00FF00FF00FF");
+}
+
 TEST(TiffTags, ColorMapBeforeBitsPerSampleFillsWhatItHas) {
   // Read with the default of 1 bit: two entries; the 8-bit image has 256.
   TiffBuilder b(false);
@@ -364,6 +389,10 @@ TEST(TiffStatuses, BadFiles) {
       {"sixteen_bits", grey().Short(258, 16).Build(), 12, false},
       {"photometric5", grey().Short(262, 5).Build(), 12, false},
       {"palette_without_map", grey().Short(262, 3).Build(), 14, false},
+      {"tiled_with_strips", grey().Long(322, 16).Long(323, 16).Build(), 12, false},
+      {"signed_samples", grey().Short(339, 2).Build(), 12, false},
+      {"grey_one_sample_of_24_bits", image(2, 2, 24, 1, 1, 1, px).Build(), 12, false},
+      {"rgb_two_bits_a_sample", image(2, 2, 2, 3, 2, 1, px).Build(), 12, false},
       {"compression7", grey().Short(259, 7).Build(), 13, true},
       {"too_wide_for_a_picture", grey().Long(256, 40000).Build(), 7, false},
       {"too_big_for_a_bitmap", image(30000, 30000, 8, 3, 2, 1, px).Build(), 8, false},
