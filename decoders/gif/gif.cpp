@@ -98,11 +98,20 @@ BOOL read_extension(GIFREAD* pgr) {
     skip_sub_blocks(pgr);
     return TRUE;
   }
-  // Block size (always 4), packed byte, delay time, transparent index, terminator.
-  BYTE ab[6];
-  if (!ReadStream(&pgr->ds, ab, sizeof ab)) return FALSE;
-  pgr->fTransparent = (ab[1] & 0x01) != 0;
-  pgr->bTransparent = ab[4];
+  // Block size (4 in GIF89a), then packed byte, delay time and transparent
+  // index.  A block declared longer is passed over by its size, one shorter
+  // holds no transparent index; the sub-blocks after it up to the
+  // terminator are skipped.
+  BYTE bSize;
+  BYTE ab[4] = {0, 0, 0, 0};
+  if (!ReadU8(&pgr->ds, &bSize)) return FALSE;
+  ULONG cbFixed = bSize < sizeof ab ? bSize : sizeof ab;
+  if (!ReadStream(&pgr->ds, ab, cbFixed) || !SkipStream(&pgr->ds, bSize - cbFixed)) return FALSE;
+  if (bSize >= sizeof ab) {
+    pgr->fTransparent = (ab[0] & 0x01) != 0;
+    pgr->bTransparent = ab[3];
+  }
+  skip_sub_blocks(pgr);
   return TRUE;
 }
 

@@ -162,6 +162,14 @@ px = [(x + y * 3) % 16 for y in range(h) for x in range(w)]
 write("by_local16_transparent", gif(w, h, px, pal16, 3, local=True, gce=(0x01, 5)))
 ppm("by_local16_transparent", w, h, px, [c if i != 5 else (0x12, 0x34, 0x56) for i, c in enumerate(pal16)])
 
+# A graphic control block declared 6 bytes long (2 beyond the 4 of GIF89a):
+# it is passed over by its size (its extra bytes, a 0 and a ",", would
+# otherwise end the block and start an image), and its transparency counts.
+g = gif(w, h, px, pal16, 3, local=True, gce=(0x01, 5))
+at = g.index(b"\x21\xF9\x04")
+write("by_gce_long", g[:at] + b"\x21\xF9\x06" + g[at + 3:at + 7] + b"\x00," + g[at + 7:])
+ppm("by_gce_long", w, h, px, [c if i != 5 else (0x12, 0x34, 0x56) for i, c in enumerate(pal16)])
+
 # 8 colours (s = 2): a 4-bit bitmap whose entries 8 to 15 stay black.
 w, h = 9, 5
 px = [(x * 3 + y) % 8 for y in range(h) for x in range(w)]
@@ -297,9 +305,11 @@ write("by_cut_color_table", gif(2, 2, [0, 1, 1, 0], pal16, 3)[:30])
 PY
 
 # The standard byte-built files read the same with giftopnm.
-for f in by_local16_transparent by_global8 by_interlaced3 by_interlaced11 by_two_colors by_256 by_no_end_code by_deferred_clear; do
+for f in by_local16_transparent by_gce_long by_global8 by_interlaced3 by_interlaced11 by_two_colors by_256 by_no_end_code by_deferred_clear; do
   giftopnm gif/$f.gif 2>/dev/null | ppmtoppm > "$tmp/check.ppm" 2>/dev/null
-  if [[ $f == by_local16_transparent ]]; then continue; fi
+  if [[ $f == by_local16_transparent ]]; then cp "$tmp/check.ppm" "$tmp/plain.ppm"; continue; fi
+  # giftopnm ignores transparency: the long block reads as the plain one.
+  if [[ $f == by_gce_long ]]; then cmp -s "$tmp/check.ppm" "$tmp/plain.ppm" || exit 1; continue; fi
   cmp -s "$tmp/check.ppm" gif/$f.ppm || { echo "giftopnm disagrees on $f" >&2; exit 1; }
 done
 echo "gif: $(ls gif | wc -l) files"

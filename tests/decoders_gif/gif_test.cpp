@@ -36,6 +36,7 @@ const PixelCase kPixelCases[] = {
     {"im_c8", "GIF89a", 3, 8, 4},
     {"im_noise_interlaced", "GIF89a  I", 8, 256, 8},
     {"by_local16_transparent", "GIF89a  TC", 4, 16, 4, 0x123456},
+    {"by_gce_long", "GIF89a  TC", 4, 16, 4, 0x123456},
     {"by_global8", "GIF89a", 3, 8, 4},
     {"by_interlaced3", "GIF89a  I", 2, 4, 4},
     {"by_interlaced11", "GIF89a  I", 4, 16, 4},
