@@ -20,7 +20,7 @@ const DLGITEMDEF aDeleterItems[] = {
      nullptr},
     {WC_BUTTON, IDB_DELETER_YES, "~Yes", ITEM_STYLE | BUTTON, 6, 6, 50, 12, nullptr},
     {WC_BUTTON, IDB_DELETER_NO, "~No", BUTTON | BS_DEFAULT, 62, 6, 50, 12, nullptr},
-    {WC_BUTTON, DID_HELP_PB, "Help", BUTTON | BS_HELP, 118, 6, 50, 12, nullptr},
+    {WC_BUTTON, DID_HELP_PB, "~Help", BUTTON | BS_HELP, 118, 6, 50, 12, nullptr},
 };
 
 const DLGITEMDEF aToolOptionsItems[] = {
@@ -30,9 +30,9 @@ const DLGITEMDEF aToolOptionsItems[] = {
     {WC_ENTRYFIELD, IDE_TOOL_PROGRAM, "", FIELD | WS_GROUP, 8, 46, 284, 8, nullptr},
     {WC_STATIC, IDT_TOOL_PARMS_LABEL, "Program parameters", LABEL, 6, 32, 288, 8, nullptr},
     {WC_ENTRYFIELD, IDE_TOOL_PARMS, "", FIELD | WS_GROUP, 8, 22, 284, 8, nullptr},
-    {WC_BUTTON, DID_OK, "OK", ITEM_STYLE | BUTTON | BS_DEFAULT, 6, 4, 50, 12, nullptr},
-    {WC_BUTTON, DID_CANCEL, "Cancel", BUTTON, 62, 4, 50, 12, nullptr},
-    {WC_BUTTON, DID_HELP_PB, "Help", BUTTON | BS_HELP, 118, 4, 50, 12, nullptr},
+    {WC_BUTTON, DID_OK, "~OK", ITEM_STYLE | BUTTON | BS_DEFAULT, 6, 4, 50, 12, nullptr},
+    {WC_BUTTON, DID_CANCEL, "~Cancel", BUTTON, 62, 4, 50, 12, nullptr},
+    {WC_BUTTON, DID_HELP_PB, "~Help", BUTTON | BS_HELP, 118, 4, 50, 12, nullptr},
 };
 
 const DLGTEMPLATEDEF aExternalDialogs[] = {

@@ -51,7 +51,8 @@ const CHOICEDLGDEF aChoiceDialogs[] = {
      COUNT(aQualityChoices), 0, nullptr},
 };
 
-#define CHOICE_DLG_CX 200
+// Wide enough for the longest title, "Processing Progress Indicator Options".
+#define CHOICE_DLG_CX 240
 #define CHOICE_ROW_CY 12
 #define CHOICE_GROUP_Y 24
 
