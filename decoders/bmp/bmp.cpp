@@ -324,6 +324,11 @@ USHORT build_bitmap(HAB hab, HWND hwndObject, PDECSTREAM pds, bmp_file* pf, PIMA
   static const IMAGESTEPS steps = {BMP_NO_DC,     BMP_NO_PS,             BMP_NO_INFO_MEMORY, BMP_NO_PALETTE,
                                    BMP_NO_BITMAP, BMP_SET_BITMAP_FAILED, TRUE,               nullptr};
   const BITMAPINFOHEADER2* pbmp2 = &pf->bfh.bmp2;
+  // Rows stored top first (a negative height) and pels of 16 or 32 bits (or
+  // any other size the bitmap has no form for) are forms this decoder does
+  // not read.
+  USHORT c = pbmp2->cBitCount;
+  if ((LONG)pbmp2->cy < 0 || (c != 1 && c != 4 && c != 8 && c != 24)) return BMP_UNSUPPORTED;
   IMAGESHAPE shape{};
   shape.cx = pbmp2->cx;
   shape.cy = pbmp2->cy;

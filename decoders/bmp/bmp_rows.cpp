@@ -39,9 +39,17 @@ ULONG ReadColorEntries(PDECSTREAM pds, PRGB2 argb, ULONG cclr, ULONG cbEntry, BO
 
 ULONG ReadColorTableRGB2(PDECSTREAM pds, PRGB2 argb, const BITMAPFILEHEADER2* pbfh, BOOL fExchangeTwo) {
   const BITMAPINFOHEADER2& bmp2 = pbfh->bmp2;
-  if (bmp2.cclrUsed > BMP_MAX_COLORS || bmp2.cBitCount > 8) return 0;
-  ULONG cclr = bmp2.cclrUsed ? bmp2.cclrUsed : 1u << bmp2.cBitCount;
-  return ReadColorEntries(pds, argb, cclr, 4, fExchangeTwo) * 4;
+  if (bmp2.cBitCount > 8) return 0;
+  // A table longer than the pels can index (a colour count above 2^bits,
+  // above 256 even) gives the entries they can use; the rest is passed over.
+  ULONG cUsable = 1u << bmp2.cBitCount;
+  ULONG cclr = bmp2.cclrUsed && bmp2.cclrUsed < cUsable ? bmp2.cclrUsed : cUsable;
+  ULONG cRead = ReadColorEntries(pds, argb, cclr, 4, fExchangeTwo);
+  if (cRead == cclr && bmp2.cclrUsed > cclr) {
+    unsigned long long cbRest = (unsigned long long)(bmp2.cclrUsed - cclr) * 4;
+    SkipStream(pds, cbRest < RemainingStream(pds) ? (ULONG)cbRest : RemainingStream(pds));
+  }
+  return cRead * 4;
 }
 
 void NormalizeBitmapHeader(PBITMAPFILEHEADER2 pbfh) {

@@ -277,6 +277,15 @@ put('bitfields.bmp', bitmap(info_long(40, 5, 3, 8, comp=3, used=4), table4("krgb
 full = bitmap(info_long(40, 5, 3, 8, used=4), table4("krgb"), PLAIN)
 put('plain_short.bmp', full[:len(full) - len(PLAIN) + 8 + 3])
 put('offbits_past.bmp', full[:10] + struct.pack('<I', 100000) + full[14:])
+
+# A colour count above 256 (300 entries, 4 of them used): the 256 the pels
+# can index are read, the rest passed over.
+put('used300.bmp', bitmap(info_long(40, 5, 3, 8, used=300), table4("krgb" + "w" * 296), PLAIN))
+# Rows stored top first (a negative height) and 16- and 32-bit pels: forms
+# the decoder does not read (status 5).
+put('topdown.bmp', bitmap(info_long(40, 5, 2**32 - 3, 8, used=4), table4("krgb"), PLAIN))
+put('win16.bmp', bitmap(info_long(40, 5, 3, 16), b'', bytes(stride(5, 16) * 3)))
+put('win32.bmp', bitmap(info_long(40, 5, 3, 32), b'', bytes(stride(5, 32) * 3)))
 EOF
 
 ls "$out" | wc -l

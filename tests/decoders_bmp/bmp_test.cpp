@@ -116,6 +116,8 @@ const BmpCase kCases[] = {
     // Files that hold fewer rows than they say.
     {"plain_short.bmp", 0, "BM WIN 3.0", 5, 3, 256, "kkkkk/rgbkk/gbkrg"},
     {"offbits_past.bmp", 0, "BM WIN 3.0", 5, 3, 256, "kkkkk/kkkkk/kkkkk"},
+    // A colour count above 256: the entries the pels can index.
+    {"used300.bmp", 0, "BM WIN 3.0", 5, 3, 256, "krgbk/rgbkr/gbkrg"},
     // Failures.
     {"no_such_file.bmp", 2, nullptr, 0, 0, 0, nullptr},
     {"badsig.bmp", 3, nullptr, 0, 0, 0, nullptr},
@@ -129,6 +131,10 @@ const BmpCase kCases[] = {
     {"ci20_rle.ico", 5, "CI PM 2.0", 0, 0, 0, nullptr},
     {"bitfields.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
     {"rle8_baddelta.rle", 5, "BM WIN 3.0 RLE8", 0, 0, 0, nullptr},
+    // Forms without a bitmap of their own: top-down rows, 16 and 32 bits.
+    {"topdown.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
+    {"win16.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
+    {"win32.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
 };
 
 void check_pixels(const BmpCase& c, const DecodedImage& img) {
@@ -292,7 +298,7 @@ TEST(BmpDecoder, ReadColorTableRGB2) {
     BYTE bBlue0;  // blue of entry 0 afterwards
   } cases[] = {
       {1, 0, TRUE, 8, 4},   {1, 0, FALSE, 8, 1},  {8, 2, TRUE, 8, 4}, {8, 3, TRUE, 12, 1},
-      {4, 257, TRUE, 0, 0}, {24, 0, TRUE, 0, 0},  {8, 0, FALSE, 1024, 1},
+      {4, 257, TRUE, 64, 1}, {24, 0, TRUE, 0, 0},  {8, 0, FALSE, 1024, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cBitCount << " bits, " << c.cclrUsed << " used");
