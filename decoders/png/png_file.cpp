@@ -221,6 +221,12 @@ USHORT decode_with_library(PNGLOAD* pload) {
   png_structp png = pload->png;
   png_set_user_limits(png, PNG_MAX_SIDE, PNG_MAX_SIDE);
   png_set_chunk_malloc_max(png, PNG_MAX_CHUNK_MEMORY);
+  // Ancillary chunks other than the transparency are not used: they are
+  // passed over unread, so that one claiming a huge length (a suggested
+  // palette of 1.6 GB in a file of 150 bytes) costs nothing.
+  static const png_byte abKeep[] = {'t', 'R', 'N', 'S', '\0'};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, abKeep, 1);
   png_init_io(png, pload->pfile);
   png_set_sig_bytes(png, 8);
   png_read_info(png, pload->info);
