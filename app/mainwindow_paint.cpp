@@ -70,27 +70,9 @@ MRESULT MainScroll(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   PDSPLOPTS p = &dsplopts;
   BOOL fHorz = msg == WM_HSCROLL;
   HWND hwndBar = WinWindowFromID(p->hwndFrame, fHorz ? FID_HORZSCROLL : FID_VERTSCROLL);
-  ScrollState st = {0, 0, 0};
-  QueryScrollBar(hwndBar, &st.sPos, &st.sFirst, &st.sLast);
   RECTL rcl;
   WinQueryWindowRect(hwnd, &rcl);
-  LONG lPage = fHorz ? rcl.xRight - rcl.xLeft : rcl.yTop - rcl.yBottom;
-
-  LONG lStep = 0;
-  switch (SHORT2FROMMP(mp2)) {
-    case SB_LINEUP: lStep = -LINE_STEP; break;
-    case SB_LINEDOWN: lStep = LINE_STEP; break;
-    case SB_PAGEUP: lStep = -lPage; break;
-    case SB_PAGEDOWN: lStep = lPage; break;
-    case SB_SLIDERTRACK:
-    case SB_SLIDERPOSITION: lStep = (LONG)(SHORT)SHORT1FROMMP(mp2) - st.sPos; break;
-    default: break;
-  }
-  lStep = std::clamp<LONG>(lStep, (LONG)st.sFirst - st.sPos, (LONG)st.sLast - st.sPos);
-  if (lStep != 0) {
-    WinSendMsg(hwndBar, SBM_SETPOS, MPFROMSHORT((SHORT)(st.sPos + lStep)), MPVOID);
-    WinInvalidateRect(hwnd, nullptr, FALSE);
-  }
+  ScrollByCommand(hwnd, hwndBar, mp2, LINE_STEP, fHorz ? rcl.xRight - rcl.xLeft : rcl.yTop - rcl.yBottom);
   return 0;
 }
 

@@ -140,28 +140,11 @@ VOID BrowserPaint(HWND hwnd, PSTATVAR p) {
 MRESULT BrowserScroll(HWND hwnd, PSTATVAR p, ULONG msg, MPARAM mp2) {
   BOOL fHorz = msg == WM_HSCROLL;
   HWND hwndBar = WinWindowFromID(p->hwndFrame, fHorz ? FID_HORZSCROLL : FID_VERTSCROLL);
-  BarState st = {0, 0, 0};
-  QueryScrollBar(hwndBar, &st.sPos, &st.sFirst, &st.sLast);
   SIZEL sizl = client_size(hwnd);
   LONG lUnit = ScrollUnit(ZoomExtent(fHorz ? (LONG)p->cx : (LONG)p->cy, p->lZoom));
   LONG lPage = std::max<LONG>(1, (fHorz ? sizl.cx : sizl.cy) / lUnit);
   LONG lLine = std::max<LONG>(1, (LINE_STEP + lUnit - 1) / lUnit);
-
-  LONG lStep = 0;
-  switch (SHORT2FROMMP(mp2)) {
-    case SB_LINEUP: lStep = -lLine; break;
-    case SB_LINEDOWN: lStep = lLine; break;
-    case SB_PAGEUP: lStep = -lPage; break;
-    case SB_PAGEDOWN: lStep = lPage; break;
-    case SB_SLIDERTRACK:
-    case SB_SLIDERPOSITION: lStep = (LONG)(SHORT)SHORT1FROMMP(mp2) - st.sPos; break;
-    default: break;
-  }
-  lStep = std::clamp<LONG>(lStep, (LONG)st.sFirst - st.sPos, (LONG)st.sLast - st.sPos);
-  if (lStep != 0) {
-    WinSendMsg(hwndBar, SBM_SETPOS, MPFROMSHORT((SHORT)(st.sPos + lStep)), MPVOID);
-    WinInvalidateRect(hwnd, nullptr, FALSE);
-  }
+  ScrollByCommand(hwnd, hwndBar, mp2, lLine, lPage);
   return 0;
 }
 

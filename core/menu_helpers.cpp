@@ -1,5 +1,7 @@
 #include "core/menu_helpers.h"
 
+#include <algorithm>
+
 namespace {
 
 // Scroll bar values are 16-bit signed.
@@ -57,4 +59,24 @@ VOID SetScrollBars(HWND hwndClient, LONG cx, LONG cy) {
   SetScrollRange(hwndHorz, cx - cxClient);
   WinSendMsg(hwndVert, SBM_SETTHUMBSIZE, MPFROM2SHORT(clamp_short(cyClient), clamp_short(cy)), MPVOID);
   WinSendMsg(hwndHorz, SBM_SETTHUMBSIZE, MPFROM2SHORT(clamp_short(cxClient), clamp_short(cx)), MPVOID);
+}
+
+VOID ScrollByCommand(HWND hwndClient, HWND hwndBar, MPARAM mp2, LONG lLine, LONG lPage) {
+  SHORT sPos, sFirst, sLast;
+  QueryScrollBar(hwndBar, &sPos, &sFirst, &sLast);
+  LONG lStep = 0;
+  switch (SHORT2FROMMP(mp2)) {
+    case SB_LINEUP: lStep = -lLine; break;
+    case SB_LINEDOWN: lStep = lLine; break;
+    case SB_PAGEUP: lStep = -lPage; break;
+    case SB_PAGEDOWN: lStep = lPage; break;
+    case SB_SLIDERTRACK:
+    case SB_SLIDERPOSITION: lStep = (LONG)(SHORT)SHORT1FROMMP(mp2) - sPos; break;
+    default: break;
+  }
+  lStep = std::clamp<LONG>(lStep, (LONG)sFirst - sPos, (LONG)sLast - sPos);
+  if (lStep != 0) {
+    WinSendMsg(hwndBar, SBM_SETPOS, MPFROMSHORT((SHORT)(sPos + lStep)), MPVOID);
+    WinInvalidateRect(hwndClient, nullptr, FALSE);
+  }
 }

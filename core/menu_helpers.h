@@ -18,3 +18,8 @@ VOID SetScrollRange(HWND hwndScroll, LONG lLast);
 // Fits the frame's scroll bars to content of cx by cy pels shown in the
 // client window.
 VOID SetScrollBars(HWND hwndClient, LONG cx, LONG cy);
+// Moves the scroll bar as the scroll command of a WM_HSCROLL/WM_VSCROLL mp2
+// says (a line and a page are lLine and lPage bar values; the slider goes
+// where it was dragged), within its range, and repaints hwndClient when it
+// moved.
+VOID ScrollByCommand(HWND hwndClient, HWND hwndBar, MPARAM mp2, LONG lLine, LONG lPage);
