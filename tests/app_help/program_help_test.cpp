@@ -36,21 +36,11 @@ struct PanelWait {
 };
 BOOL panel_shown(PVOID pv) { return PmvxAutoCountEvents(PMVX_EV_HELP_PANEL, static_cast<PanelWait*>(pv)->id) > 0; }
 
-class ProgramHelp : public ::testing::Test {
+class ProgramHelp : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    PmvxHeadlessReset();
-    char szTemplate[] = "/tmp/pmvx-help-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    dir_ = szTemplate;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
   void TearDown() override {
-    run_.End();
+    ProgramFolderTest::TearDown();
     PmvxHelpSetSearchPath(nullptr);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   void Start(const std::string& helpDirs) {
     PmvxHelpSetSearchPath(helpDirs.c_str());
@@ -64,9 +54,6 @@ class ProgramHelp : public ::testing::Test {
     LONG a = PmvxAutoQueryMenuItem(dsplopts.hwndFrame, id, nullptr, 0);
     return a >= 0 && !(a & MIA_DISABLED);
   }
-
-  fs::path dir_, old_;
-  ProgramRun run_;
 };
 
 TEST_F(ProgramHelp, StartsWithItsHelpAndAnswersF1) {

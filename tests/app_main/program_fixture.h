@@ -44,22 +44,8 @@ inline BOOL build_done(PVOID) { return !dsplopts.fBusy; }
 // The image fixtures a build uses, copied into a folder of their own.
 const char* const kImages[] = {"bmp/nb_win24.bmp", "gif/by_256.gif", "bmp/im_win24.bmp"};
 
-class Program : public ::testing::Test {
+class Program : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    PmvxHeadlessReset();
-    char szTemplate[] = "/tmp/pmvx-main-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    dir_ = szTemplate;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    fs::create_directory(dir_ / "pics");
-  }
-  void TearDown() override {
-    run_.End();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
 
   // Copies fixture i as name into the folder pics.
   void AddImage(int i, const std::string& name) {
@@ -84,7 +70,4 @@ class Program : public ::testing::Test {
   LONG Menu(USHORT id) { return PmvxAutoQueryMenuItem(dsplopts.hwndFrame, id, nullptr, 0); }
   bool Enabled(USHORT id) { return Menu(id) >= 0 && !(Menu(id) & MIA_DISABLED); }
   std::string Pics() { return (dir_ / "pics").string(); }
-
-  fs::path dir_, old_;
-  ProgramRun run_;
 };

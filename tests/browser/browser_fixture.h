@@ -145,22 +145,8 @@ inline POINTL slide_point(LONG i) {
   return ptl;
 }
 
-class Browser : public ::testing::Test {
+class Browser : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    PmvxHeadlessReset();
-    char szTemplate[] = "/tmp/pmvx-browser-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    dir_ = szTemplate;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    fs::create_directory(dir_ / "pics");
-  }
-  void TearDown() override {
-    run_.End();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
 
   std::string Pic(const std::string& name) { return (dir_ / "pics" / name).string(); }
   void AddFixture(const char* rel, const std::string& name) {
@@ -206,8 +192,5 @@ class Browser : public ::testing::Test {
     ASSERT_TRUE(wait([&] { return (Menu(hwndFrame, id) & MIA_CHECKED) != 0; })) << id;
     WinSendMsg(client_of(hwndFrame), WM_NULL, MPVOID, MPVOID);
   }
-
-  fs::path dir_, old_;
-  ProgramRun run_;
 };
 

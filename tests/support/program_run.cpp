@@ -1,5 +1,7 @@
 #include "support/program_run.h"
 
+#include <cstdlib>
+
 #include "core/message_dialog.h"
 #include "app/program.h"
 #include "core/state.h"
@@ -35,3 +37,19 @@ bool ProgramRun::Start(std::vector<std::string> words, ULONG msWait) {
 }
 
 void ProgramRun::End() { EndProgramThread(thread, fDone); }
+
+void ProgramFolderTest::SetUp() {
+  PmvxHeadlessReset();
+  char szTemplate[] = "/tmp/pmvx-program-XXXXXX";
+  ASSERT_NE(mkdtemp(szTemplate), nullptr);
+  dir_ = szTemplate;
+  old_ = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  std::filesystem::create_directory(dir_ / "pics");
+}
+
+void ProgramFolderTest::TearDown() {
+  run_.End();
+  std::filesystem::current_path(old_);
+  std::filesystem::remove_all(dir_);
+}

@@ -2,7 +2,10 @@
 // through the headless view from the test's thread.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +31,18 @@ struct ProgramRun {
 
  private:
   std::vector<std::string> words_;
+};
+
+// A whole-program test in a folder of its own: SetUp makes the folder (with
+// an empty "pics" folder in it) and makes it current; TearDown ends a run
+// left going, goes back and removes the folder.
+class ProgramFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path dir_, old_;
+  ProgramRun run_;
 };
 
 // Ends a program run that a test left going: whatever dialog is open is
