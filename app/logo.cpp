@@ -7,6 +7,7 @@
 #include "core/message_dialog.h"
 #include "core/progress.h"
 #include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "pmvx/prf.h"
 
 namespace {
@@ -19,8 +20,7 @@ void init_logo(HWND hwnd, const DLGPARMS* pdp) {
   const USHORT* pusMode = pdp ? reinterpret_cast<const USHORT*>(pdp->aSlot[DLGSLOT_INDEX(LOGO_SLOT_MODE)]) : nullptr;
   USHORT usMode = pusMode ? *pusMode : LOGO_MODE_ABOUT;
   WinSetWindowULong(hwnd, QWL_USER, usMode);
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  DisableCloseItem(hwnd);
   if (usMode == LOGO_MODE_LOGO) {
     SHORT sTime = (SHORT)PrfQueryProfileInt(HINI_PROFILE, "PM_ControlPanel", "LogoDisplayTime", -1);
     if (sTime > 0) {

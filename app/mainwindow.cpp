@@ -9,6 +9,7 @@
 
 #include "core/bitmaps.h"
 #include "core/debuglog.h"
+#include "core/dialog_helpers.h"
 #include "app/logo.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
@@ -52,10 +53,6 @@ MRESULT EXPENTRY MainFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 VOID set_items(HWND hwndFrame, const USHORT* pusIds, size_t cIds, BOOL fEnable) {
   for (size_t i = 0; i < cIds; i++) SetMenuItemEnabled(hwndFrame, pusIds[i], fEnable);
-}
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
 }
 
 VOID clear_run_flags(PDSPLOPTS p) {
@@ -128,7 +125,7 @@ VOID EnableToolOptions(HWND hwndFrame, BOOL fEnable) {
 MRESULT MainCreate(HWND hwnd, PCREATESTRUCT pcs) {
   PDSPLOPTS p = &dsplopts;
   HAB hab = WinQueryAnchorBlock(pcs->hwndParent);
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
 
   memset(p, 0, sizeof *p);
   p->cb = sizeof *p;
@@ -153,7 +150,7 @@ MRESULT MainCreate(HWND hwnd, PCREATESTRUCT pcs) {
   p->hpsWindow = GpiCreatePS(hab, p->hdcWindow, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
   make_empty_group(hwnd, hab);
 
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
   ShowLogo(p->hwndFrame, LOGO_MODE_LOGO);
   WinShowWindow(p->hwndFrame, TRUE);
   return MRFROMLONG(FALSE);

@@ -4,6 +4,7 @@
 // re-enabling the menus.
 #include "app/mainwindow.h"
 #include "core/bitmaps.h"
+#include "core/dialog_helpers.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/menu_ids.h"
@@ -125,7 +126,7 @@ VOID MainEndSession(HWND hwnd) {
   PDSPLOPTS p = &dsplopts;
   if (p->fClosing) return;
   if (p->fBusy) {
-    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+    SetSystemPointer(SPTR_WAIT);
     p->fClosing = TRUE;
     p->fSlidesActive = FALSE;
     WinPostMsg(p->hwndObject, UM_STOP, MPVOID, MPVOID);

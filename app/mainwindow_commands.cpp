@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/newdialog.h"
 #include "app/optdialogs.h"
+#include "core/dialog_helpers.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/menu_ids.h"
@@ -34,10 +35,6 @@ namespace {
 
 IMAGEINFO iisExport;
 PRINTREQ printreq;
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
-}
 
 // Builds from a list that ReadListFile filled: the new list becomes the
 // current one.  A code other than 0 is shown as message 9350 + code and the
@@ -237,9 +234,9 @@ VOID CommandSaveOptions(HWND hwnd) {
   if (ShowMessage(hwnd, p->hwndFrame, IDS_SAVEOPTIONS_CAPTION, IDS_SAVEOPTIONS_TEXT,
                   MB_YESNO | MB_DEFBUTTON2) != MBID_YES)
     return;
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   SaveProgramOptions(WinQueryAnchorBlock(hwnd), p);
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
 }
 
 VOID CommandSelectTool(HWND hwnd, USHORT usTool) {

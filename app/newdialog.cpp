@@ -13,6 +13,7 @@
 
 #include "app/filedlg.h"
 #include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "core/debuglog.h"
 #include "core/file_list.h"
 #include "core/string_ids.h"
@@ -106,12 +107,11 @@ VOID init_dialog(HWND hwnd, const DLGPARMS* pdp) {
     pst->ppszFiles = reinterpret_cast<char**>(pdp->aSlot[DLGSLOT_INDEX(FILESEL_SLOT_FILELIST)]);
   }
   WinSetWindowPtr(hwnd, QWL_USER, pst);
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  DisableCloseItem(hwnd);
   show_marked(hwnd);
   focus_add(hwnd);
   BOOL fIcons = pst && pst->pfCreateIcons ? *pst->pfCreateIcons : FALSE;
-  WinSendDlgItemMsg(hwnd, IDC_FILESEL_ICONS, BM_SETCHECK, MPFROMSHORT(fIcons ? 1 : 0), MPVOID);
+  SetCheckBox(hwnd, IDC_FILESEL_ICONS, fIcons);
   if (!szAddFolder[0]) QueryCurrentPath(szAddFolder, sizeof szAddFolder);
   CenterWindow(hwnd);
 }
@@ -148,10 +148,10 @@ VOID add_more_files(HWND hwnd) {
     show_message(hwnd, IDS_ADD_ERROR_CAPTION, IDS_DIRECTORY_TRUNCATED_NO_MEMORY, MB_OK | MB_ERROR);
     return;
   }
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+  SetSystemPointer(SPTR_WAIT);
   USHORT cFound = 0;
   BOOL fComplete = ScanImageFolder(szAddFolder, TRUE, ppszFound, &cFound);
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  SetSystemPointer(SPTR_ARROW);
   if (!fComplete)
     show_message(hwnd, IDS_ADD_ERROR_CAPTION,
                  cFound >= FILELIST_SLOTS ? IDS_DIRECTORY_TRUNCATED_TOO_MANY : IDS_DIRECTORY_TRUNCATED_NO_MEMORY,
@@ -296,7 +296,7 @@ VOID process(HWND hwnd) {
     pst->ppszFiles[iSlot++] = psz;
   }
   if (pst->pfCreateIcons)
-    *pst->pfCreateIcons = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDC_FILESEL_ICONS, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
+    *pst->pfCreateIcons = QueryCheckBox(hwnd, IDC_FILESEL_ICONS);
   WinDismissDlg(hwnd, TRUE);
 }
 

@@ -6,9 +6,8 @@
 #include <cstdio>
 
 #include "app/mainwindow.h"
-#include "app/optdialogs_shared.h"
 #include "app/options.h"
-#include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "core/menu_ids.h"
 #include "core/message_dialog.h"
 #include "core/string_ids.h"
@@ -30,17 +29,15 @@ ChoiceSlots* choice_slots(HWND hwnd) { return static_cast<ChoiceSlots*>(WinQuery
 const CHOICEDLGDEF* choice_def(HWND hwnd) { return QueryChoiceDialog(WinQueryWindowUShort(hwnd, QWS_ID)); }
 
 VOID init_choice_dialog(HWND hwnd, const DLGPARMS* pdp) {
-  BeginOptionDialog(hwnd);
+  BeginDialogInit(hwnd);
   const CHOICEDLGDEF* def = choice_def(hwnd);
   auto* ps = new ChoiceSlots{};
-  if (pdp) {
-    ps->pusValue = reinterpret_cast<PUSHORT>(pdp->aSlot[DLGSLOT_INDEX(CHOICEDLG_SLOT_VALUE)]);
-    if (def && def->idCheck) ps->pfCheck = reinterpret_cast<PBOOL>(pdp->aSlot[DLGSLOT_INDEX(CHOICEDLG_SLOT_CHECK)]);
-  }
+  ps->pusValue = static_cast<PUSHORT>(QueryDlgSlot(pdp, CHOICEDLG_SLOT_VALUE));
+  if (def && def->idCheck) ps->pfCheck = static_cast<PBOOL>(QueryDlgSlot(pdp, CHOICEDLG_SLOT_CHECK));
   WinSetWindowPtr(hwnd, QWL_USER, ps);
-  if (ps->pusValue) WinSendDlgItemMsg(hwnd, *ps->pusValue, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
-  if (ps->pfCheck) WinSendDlgItemMsg(hwnd, def->idCheck, BM_SETCHECK, MPFROMSHORT(*ps->pfCheck ? 1 : 0), MPVOID);
-  EndOptionDialogInit(hwnd, TRUE);
+  if (ps->pusValue) SetCheckBox(hwnd, *ps->pusValue, TRUE);
+  if (ps->pfCheck) SetCheckBox(hwnd, def->idCheck, *ps->pfCheck);
+  EndDialogInit(hwnd, TRUE);
 }
 
 // OK: the value becomes the id of the checked radio button, in ascending id
@@ -53,8 +50,14 @@ VOID store_choice(HWND hwnd) {
   PUSHORT pus = ps->pusValue;
   if (!pus) return;
   for (ULONG i = 0; i < def->cChoices; i++)
-    if (SHORT1FROMMR(WinSendDlgItemMsg(hwnd, def->pChoices[i].id, BM_QUERYCHECK, MPVOID, MPVOID)))
-      *pus = def->pChoices[i].id;
+    if (QueryCheckBox(hwnd, def->pChoices[i].id)) *pus = def->pChoices[i].id;
+}
+
+BOOL take_choice(HWND hwnd) {
+  SetSystemPointer(SPTR_WAIT);
+  store_choice(hwnd);
+  SetSystemPointer(SPTR_ARROW);
+  return TRUE;
 }
 
 // --- dialog 4800 -----------------------------------------------------------------------
@@ -98,21 +101,19 @@ VOID init_width_slider(HWND hwnd, USHORT usWidth) {
 }
 
 VOID init_group_dialog(HWND hwnd, const DLGPARMS* pdp) {
-  BeginOptionDialog(hwnd);
+  BeginDialogInit(hwnd);
   auto* ps = new GroupDlgSlots{};
-  if (pdp) {
-    ps->pusWidth = reinterpret_cast<PUSHORT>(pdp->aSlot[DLGSLOT_INDEX(GROUPDLG_SLOT_WIDTH)]);
-    ps->pusSort = reinterpret_cast<PUSHORT>(pdp->aSlot[DLGSLOT_INDEX(GROUPDLG_SLOT_SORT)]);
-    ps->pfAscending = reinterpret_cast<PBOOL>(pdp->aSlot[DLGSLOT_INDEX(GROUPDLG_SLOT_ASCENDING)]);
-    ps->pfCase = reinterpret_cast<PBOOL>(pdp->aSlot[DLGSLOT_INDEX(GROUPDLG_SLOT_CASE)]);
-  }
+  ps->pusWidth = static_cast<PUSHORT>(QueryDlgSlot(pdp, GROUPDLG_SLOT_WIDTH));
+  ps->pusSort = static_cast<PUSHORT>(QueryDlgSlot(pdp, GROUPDLG_SLOT_SORT));
+  ps->pfAscending = static_cast<PBOOL>(QueryDlgSlot(pdp, GROUPDLG_SLOT_ASCENDING));
+  ps->pfCase = static_cast<PBOOL>(QueryDlgSlot(pdp, GROUPDLG_SLOT_CASE));
   WinSetWindowPtr(hwnd, QWL_USER, ps);
   if (ps->pusWidth) init_width_slider(hwnd, *ps->pusWidth);
-  if (ps->pfAscending) WinSendDlgItemMsg(hwnd, IDC_SORT_ASCENDING, BM_SETCHECK, MPFROMSHORT(*ps->pfAscending ? 1 : 0), MPVOID);
-  if (ps->pfCase) WinSendDlgItemMsg(hwnd, IDC_SORT_CASE, BM_SETCHECK, MPFROMSHORT(*ps->pfCase ? 1 : 0), MPVOID);
+  if (ps->pfAscending) SetCheckBox(hwnd, IDC_SORT_ASCENDING, *ps->pfAscending);
+  if (ps->pfCase) SetCheckBox(hwnd, IDC_SORT_CASE, *ps->pfCase);
   // No sorting (10) has no button: none is checked.
-  if (ps->pusSort) WinSendDlgItemMsg(hwnd, *ps->pusSort, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
-  EndOptionDialogInit(hwnd, TRUE);
+  if (ps->pusSort) SetCheckBox(hwnd, *ps->pusSort, TRUE);
+  EndDialogInit(hwnd, TRUE);
 }
 
 VOID store_group_options(HWND hwnd) {
@@ -124,6 +125,13 @@ VOID store_group_options(HWND hwnd) {
   if (ps->pusSort)
     for (USHORT id : ausSortIds)
       if (QueryCheckBox(hwnd, id)) *ps->pusSort = id;
+}
+
+BOOL take_group_options(HWND hwnd) {
+  SetSystemPointer(SPTR_WAIT);
+  store_group_options(hwnd);
+  SetSystemPointer(SPTR_ARROW);
+  return TRUE;
 }
 
 // --- dialog 4500 ------------------------------------------------------------------------
@@ -165,16 +173,12 @@ VOID show_display_facts(HWND hwnd, HDC hdc) {
 }
 
 VOID init_group_info(HWND hwnd, const GROUPINFOPARMS* pgi) {
-  BeginOptionDialog(hwnd);
+  BeginDialogInit(hwnd);
   if (pgi) {
     show_group_facts(hwnd, pgi);
     show_display_facts(hwnd, pgi->hdcSave);
   }
-  EndOptionDialogInit(hwnd, FALSE);
-}
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
+  EndDialogInit(hwnd, FALSE);
 }
 
 DLGPARMS make_parms(void) {
@@ -185,24 +189,6 @@ DLGPARMS make_parms(void) {
 
 }  // namespace
 
-// --- helpers of every option dialog ---------------------------------------------------------------
-
-VOID BeginOptionDialog(HWND hwnd) {
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-  set_pointer(SPTR_WAIT);
-}
-
-VOID EndOptionDialogInit(HWND hwnd, BOOL fFocusOK) {
-  CenterWindow(hwnd);
-  set_pointer(SPTR_ARROW);
-  if (fFocusOK) WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_OK));
-}
-
-BOOL QueryCheckBox(HWND hwnd, USHORT idItem) {
-  return SHORT1FROMMR(WinSendDlgItemMsg(hwnd, idItem, BM_QUERYCHECK, MPVOID, MPVOID)) ? TRUE : FALSE;
-}
-
 // --- the procedures -------------------------------------------------------------------------
 
 MRESULT EXPENTRY ChoiceDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -211,17 +197,7 @@ MRESULT EXPENTRY ChoiceDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       init_choice_dialog(hwnd, static_cast<const DLGPARMS*>(PVOIDFROMMP(mp2)));
       return MRFROMLONG(TRUE);
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-          set_pointer(SPTR_WAIT);
-          store_choice(hwnd);
-          set_pointer(SPTR_ARROW);
-          WinDismissDlg(hwnd, 1);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(hwnd, 0);
-          return 0;
-      }
+      OkCancelCommand(hwnd, SHORT1FROMMP(mp1), take_choice);
       return 0;
     case WM_DESTROY:
       delete choice_slots(hwnd);
@@ -241,17 +217,7 @@ MRESULT EXPENTRY GroupOptionsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
       if (SHORT1FROMMP(mp1) == IDL_GROUP_WIDTH && SHORT2FROMMP(mp1) == SLN_CHANGE) show_width(hwnd, slider_position(hwnd));
       return 0;
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-          set_pointer(SPTR_WAIT);
-          store_group_options(hwnd);
-          set_pointer(SPTR_ARROW);
-          WinDismissDlg(hwnd, 1);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(hwnd, 0);
-          return 0;
-      }
+      OkCancelCommand(hwnd, SHORT1FROMMP(mp1), take_group_options);
       return 0;
     case WM_DESTROY:
       delete static_cast<GroupDlgSlots*>(WinQueryWindowPtr(hwnd, QWL_USER));

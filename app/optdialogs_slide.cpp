@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/optdialogs.h"
-#include "app/optdialogs_shared.h"
 #include "app/options.h"
+#include "core/dialog_helpers.h"
 #include "core/string_ids.h"
 #include "slides/slidedraw.h"
 
@@ -47,10 +47,6 @@ struct SlideDlg {
 };
 
 SlideDlg* dlg_data(HWND hwnd) { return static_cast<SlideDlg*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
-}
 
 // The sample area: it keeps what the dialog draws into it.
 MRESULT EXPENTRY SampleAreaProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -104,12 +100,12 @@ FATTRS chosen_font(const SlideDlg* d) {
 }
 
 VOID init_slide_dialog(HWND hwnd, PDSPLOPTS p) {
-  BeginOptionDialog(hwnd);
+  BeginDialogInit(hwnd);
   auto* d = new SlideDlg{};
   d->p = p;
   WinSetWindowPtr(hwnd, QWL_USER, d);
   if (!p) {
-    EndOptionDialogInit(hwnd, FALSE);
+    EndDialogInit(hwnd, FALSE);
     return;
   }
   HAB hab = WinQueryAnchorBlock(hwnd);
@@ -120,8 +116,8 @@ VOID init_slide_dialog(HWND hwnd, PDSPLOPTS p) {
   WinSendDlgItemMsg(hwnd, IDN_BOX_SIZE, SPBM_SETLIMITS, MPFROMLONG(lUpper), MPFROMLONG(BOX_SIZE_MIN));
   WinSendDlgItemMsg(hwnd, IDN_BOX_SIZE, SPBM_SETCURRENTVALUE, MPFROMLONG(p->usImageBoxWidth), MPVOID);
   for (int i = 0; i < CLABEL_BOXES; i++)
-    WinSendDlgItemMsg(hwnd, label_box(i), BM_SETCHECK, MPFROMSHORT((p->usImageLabelOption >> i) & 1), MPVOID);
-  WinSendDlgItemMsg(hwnd, IDC_KEEP_ASPECT, BM_SETCHECK, MPFROMSHORT(p->fImageScaleKeepAspect ? 1 : 0), MPVOID);
+    SetCheckBox(hwnd, label_box(i), (p->usImageLabelOption >> i) & 1);
+  SetCheckBox(hwnd, IDC_KEEP_ASPECT, p->fImageScaleKeepAspect);
 
   d->hdcMem = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
   SIZEL sizl = {32767, 32767};
@@ -133,7 +129,7 @@ VOID init_slide_dialog(HWND hwnd, PDSPLOPTS p) {
   d->preview.cyLabelLine = p->cyLabelLine;
   d->preview.lImageBoxWidthAdder = p->lImageBoxWidthAdder;
   d->preview.lImageBoxHeightAdder = p->lImageBoxHeightAdder;
-  EndOptionDialogInit(hwnd, FALSE);
+  EndDialogInit(hwnd, FALSE);
 }
 
 // The options of the sample slide, from the controls.
@@ -158,7 +154,7 @@ VOID fill_preview_options(HWND hwnd, SlideDlg* d, HPS hps, LONG lBox) {
 VOID draw_preview(HWND hwnd) {
   SlideDlg* d = dlg_data(hwnd);
   if (!d || !d->p || !d->hpsMem) return;  // a repaint after OK or Cancel
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   HAB hab = WinQueryAnchorBlock(hwnd);
   HPS hps = WinGetPS(WinWindowFromID(hwnd, IDW_SAMPLE));
   FATTRS fat = chosen_font(d);
@@ -192,7 +188,7 @@ VOID draw_preview(HWND hwnd) {
   GpiSetClipRegion(hps, NULLHANDLE, nullptr);
   GpiDestroyRegion(hps, hrgn);
   WinReleasePS(hps);
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
   WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_OK));
 }
 
@@ -283,10 +279,10 @@ MRESULT EXPENTRY SlideOptionsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
           select_font(hwnd);
           return 0;
         case DID_OK:
-          set_pointer(SPTR_WAIT);
+          SetSystemPointer(SPTR_WAIT);
           store_slide_options(hwnd);
           if (SlideDlg* d = dlg_data(hwnd)) release_sample(d);
-          set_pointer(SPTR_ARROW);
+          SetSystemPointer(SPTR_ARROW);
           WinDismissDlg(hwnd, 1);
           return 0;
         case DID_CANCEL:

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "core/message_dialog.h"
 #include "core/string_ids.h"
-#include "core/center_window.h"
 #include "core/progress.h"
 #include "browser/browser.h"
 #include "pmvx/dos.h"
@@ -19,24 +20,13 @@ namespace {
 #define CCH_NUMBER 24
 #define CCH_NOT_AVAILABLE 64
 
-VOID disable_close_item(HWND hwnd) {
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-}
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
-}
-
 VOID set_number(HWND hwnd, ULONG idItem, unsigned long ul) {
   CHAR sz[CCH_NUMBER];
   snprintf(sz, sizeof sz, "%lu", ul);
   WinSetDlgItemText(hwnd, idItem, sz);
 }
 
-BOOL* slot_flag(const DLGPARMS* pdp, int iSlot) {
-  return pdp ? reinterpret_cast<BOOL*>(pdp->aSlot[DLGSLOT_INDEX(iSlot)]) : nullptr;
-}
+BOOL* slot_flag(const DLGPARMS* pdp, int iSlot) { return static_cast<BOOL*>(QueryDlgSlot(pdp, iSlot)); }
 
 // Size, date and time of the file as it is now; when it cannot be read
 // (moved or deleted since), both items say so.
@@ -56,8 +46,7 @@ VOID show_file_facts(HWND hwnd, PCSZ pszFile) {
 }
 
 VOID init_image_info(HWND hwnd, const IMAGEINFO* piis) {
-  disable_close_item(hwnd);
-  set_pointer(SPTR_WAIT);
+  BeginDialogInit(hwnd);
   if (piis) {
     set_number(hwnd, IDT_INFO_WIDTH, piis->cx);
     set_number(hwnd, IDT_INFO_HEIGHT, piis->cy);
@@ -68,8 +57,14 @@ VOID init_image_info(HWND hwnd, const IMAGEINFO* piis) {
     WinSetDlgItemText(hwnd, IDT_INFO_TYPE, piis->szType);
     show_file_facts(hwnd, piis->szFileName);
   }
-  CenterWindow(hwnd);
-  set_pointer(SPTR_ARROW);
+  EndDialogInit(hwnd, FALSE);
+}
+
+// OK: the palette management check box goes into its option.
+BOOL take_browser_options(HWND hwnd) {
+  BOOL* pfPalette = slot_flag(static_cast<const DLGPARMS*>(WinQueryWindowPtr(hwnd, QWL_USER)), SLOT_BROWSER_PALETTE);
+  if (pfPalette) *pfPalette = QueryCheckBox(hwnd, IDC_BROWSER_PALETTE);
+  return TRUE;
 }
 
 }  // namespace
@@ -79,28 +74,16 @@ MRESULT EXPENTRY BrowserOptionsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
     case WM_INITDLG: {
       const DLGPARMS* pdp = static_cast<const DLGPARMS*>(PVOIDFROMMP(mp2));
       WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
-      disable_close_item(hwnd);
+      DisableCloseItem(hwnd);
       BOOL* pfAvail = slot_flag(pdp, SLOT_PALETTE_AVAIL);
       BOOL* pfPalette = slot_flag(pdp, SLOT_BROWSER_PALETTE);
       WinEnableWindow(WinWindowFromID(hwnd, IDC_BROWSER_PALETTE), pfAvail && *pfAvail);
-      WinSendDlgItemMsg(hwnd, IDC_BROWSER_PALETTE, BM_SETCHECK, MPFROMSHORT(pfPalette && *pfPalette ? 1 : 0),
-                        MPVOID);
+      SetCheckBox(hwnd, IDC_BROWSER_PALETTE, pfPalette && *pfPalette);
       CenterWindow(hwnd);
       return MRFROMLONG(FALSE);
     }
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == DID_OK) {
-        BOOL* pfPalette = slot_flag(static_cast<const DLGPARMS*>(WinQueryWindowPtr(hwnd, QWL_USER)),
-                                    SLOT_BROWSER_PALETTE);
-        if (pfPalette)
-          *pfPalette = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDC_BROWSER_PALETTE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
-        WinDismissDlg(hwnd, 1);
-        return 0;
-      }
-      if (SHORT1FROMMP(mp1) == DID_CANCEL) {
-        WinDismissDlg(hwnd, 0);
-        return 0;
-      }
+      if (OkCancelCommand(hwnd, SHORT1FROMMP(mp1), take_browser_options)) return 0;
       break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -2,6 +2,8 @@
 // buttons and an optional countdown that ends the dialog as button 1.
 #include "core/message_dialog.h"
 
+#include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "core/string_ids.h"
 #include "pmvx/dos.h"
 
@@ -18,22 +20,13 @@ void set_button_state(HWND hwndButton, BOOL fOn) {
   WinEnableWindow(hwndButton, fOn);
 }
 
-void center_on_screen(HWND hwnd) {
-  SWP swp;
-  if (!WinQueryWindowPos(hwnd, &swp)) return;
-  LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
-  LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
-  if (x >= 0 && y >= 0) WinSetWindowPos(hwnd, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
-}
-
 void init_message_dialog(HWND hwnd, const DLGPARMS* pdp) {
   HAB hab = WinQueryAnchorBlock(hwnd);
   ULONG flFlags = pdp ? (ULONG)pdp->aSlot[DLGSLOT_INDEX(MSGDLG_SLOT_FLAGS)] : 0;
   PCSZ pszCaption = pdp ? (PCSZ)pdp->aSlot[DLGSLOT_INDEX(MSGDLG_SLOT_CAPTION)] : nullptr;
   PCSZ pszText = pdp ? (PCSZ)pdp->aSlot[DLGSLOT_INDEX(MSGDLG_SLOT_TEXT)] : nullptr;
 
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  DisableCloseItem(hwnd);
   WinSetDlgItemText(hwnd, IDT_MSG_CAPTION, pszCaption ? pszCaption : "");
   WinSetDlgItemText(hwnd, IDT_MSG_TEXT, pszText ? pszText : "");
 
@@ -65,7 +58,7 @@ void init_message_dialog(HWND hwnd, const DLGPARMS* pdp) {
   } else {
     WinSetDlgItemText(hwnd, IDT_MSG_COUNTDOWN, " ");
   }
-  center_on_screen(hwnd);
+  CenterWindow(hwnd);
 }
 
 void count_down(HWND hwnd) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "core/messages.h"
 #include "core/string_ids.h"
 
@@ -21,11 +22,6 @@ struct ProgressState {
   CHAR szPrefix[CCH_PREFIX];
   CHAR szOf[CCH_OF];
 };
-
-void disable_close_item(HWND hwnd) {
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-}
 
 void show_count(HWND hwnd, const ProgressState* pst) {
   CHAR sz[CCH_PREFIX + CCH_OF + 16];
@@ -54,7 +50,7 @@ void stop_pressed(HWND hwnd, ProgressState* pst) {
 MRESULT notice_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) {
     const NOTICECREATE* pnc = static_cast<const NOTICECREATE*>(PVOIDFROMMP(mp2));
-    disable_close_item(hwnd);
+    DisableCloseItem(hwnd);
     WinSetDlgItemText(hwnd, IDT_NOTICE_SECOND, pnc && pnc->pszText ? pnc->pszText : "");
     CenterWindow(hwnd);
     return MRFROMLONG(FALSE);

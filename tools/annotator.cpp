@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/annotation.h"
-#include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "core/message_dialog.h"
 #include "core/string_ids.h"
 
@@ -23,15 +23,8 @@ typedef struct _ANNOTATORDATA {
   CHAR szShown[CCHANNOTATORTEXT + 1];
 } ANNOTATORDATA, *PANNOTATORDATA;
 
-VOID set_pointer(LONG lPointer) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lPointer, FALSE)); }
-
-VOID disable_close(HWND hwnd) {
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-}
-
 PCSZ slot_text(const DLGPARMS* pdp, int iSlot) {
-  PCSZ psz = pdp ? reinterpret_cast<PCSZ>(pdp->aSlot[DLGSLOT_INDEX(iSlot)]) : nullptr;
+  PCSZ psz = static_cast<PCSZ>(QueryDlgSlot(pdp, iSlot));
   return psz ? psz : "";
 }
 
@@ -70,8 +63,7 @@ VOID show_annotation(HWND hwnd, PANNOTATORDATA pad) {
 VOID init_annotator(HWND hwnd, const DLGPARMS* pdp) {
   PANNOTATORDATA pad = static_cast<PANNOTATORDATA>(calloc(1, sizeof(ANNOTATORDATA)));
   WinSetWindowPtr(hwnd, QWL_USER, pad);
-  disable_close(hwnd);
-  set_pointer(SPTR_WAIT);
+  BeginDialogInit(hwnd);
   PCSZ pszFile = slot_text(pdp, ANNOTATOR_SLOT_FILE);
   WinSetDlgItemText(hwnd, IDT_ANNOTATOR_FILE, pszFile);
   USHORT cbMaxEA = 0;
@@ -89,14 +81,13 @@ VOID init_annotator(HWND hwnd, const DLGPARMS* pdp) {
                       MPFROMLONG(cbMaxEA < CCHANNOTATORTEXT ? cbMaxEA : CCHANNOTATORTEXT), MPVOID);
     show_annotation(hwnd, pad);
   }
-  CenterWindow(hwnd);
-  set_pointer(SPTR_ARROW);
+  EndDialogInit(hwnd, FALSE);
 }
 
 // OK: the field's text, one line per piece between line ends, becomes the
 // file's annotation.
 VOID store_annotation(HWND hwnd, PANNOTATORDATA pad) {
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   CHAR szText[CCHANNOTATORTEXT + 1];
   WinQueryDlgItemText(hwnd, IDM_ANNOTATOR_TEXT, sizeof szText, szText);
   if (!pad->fShownPartly || strcmp(szText, pad->szShown) != 0) {
@@ -106,18 +97,24 @@ VOID store_annotation(HWND hwnd, PANNOTATORDATA pad) {
     if (!fStored)
       ShowMessage(hwnd, hwnd, IDS_ANNOTATOR_FULL_CAPTION, IDS_ANNOTATOR_FULL, MB_OK | MB_ERROR);
   }
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
+}
+
+// A file that cannot keep an annotation has nothing to store; the dialog
+// ends all the same.
+BOOL take_annotation(HWND hwnd) {
+  PANNOTATORDATA pad = static_cast<PANNOTATORDATA>(WinQueryWindowPtr(hwnd, QWL_USER));
+  if (pad && pad->pszFile) store_annotation(hwnd, pad);
+  return TRUE;
 }
 
 VOID init_annotator_options(HWND hwnd, const DLGPARMS* pdp) {
-  PSZ pszEAName = pdp ? reinterpret_cast<PSZ>(pdp->aSlot[DLGSLOT_INDEX(ANNOTATOR_OPTIONS_SLOT_EANAME)]) : nullptr;
+  PSZ pszEAName = static_cast<PSZ>(QueryDlgSlot(pdp, ANNOTATOR_OPTIONS_SLOT_EANAME));
   WinSetWindowPtr(hwnd, QWL_USER, pszEAName);
-  disable_close(hwnd);
-  set_pointer(SPTR_WAIT);
+  BeginDialogInit(hwnd);
   WinSendDlgItemMsg(hwnd, IDE_ANNOTATOR_EANAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHANNOTATOREANAMEFIELD), MPVOID);
   WinSetDlgItemText(hwnd, IDE_ANNOTATOR_EANAME, pszEAName ? pszEAName : "");
-  CenterWindow(hwnd);
-  set_pointer(SPTR_ARROW);
+  EndDialogInit(hwnd, FALSE);
 }
 
 // OK: the name goes into the option.  A name the option cannot hold whole,
@@ -147,19 +144,9 @@ MRESULT EXPENTRY AnnotatorDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_INITDLG:
       init_annotator(hwnd, static_cast<const DLGPARMS*>(PVOIDFROMMP(mp2)));
       return MRFROMLONG(FALSE);
-    case WM_COMMAND: {
-      PANNOTATORDATA pad = static_cast<PANNOTATORDATA>(WinQueryWindowPtr(hwnd, QWL_USER));
-      switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-          if (pad && pad->pszFile) store_annotation(hwnd, pad);
-          WinDismissDlg(hwnd, 1);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(hwnd, 0);
-          return 0;
-      }
+    case WM_COMMAND:
+      OkCancelCommand(hwnd, SHORT1FROMMP(mp1), take_annotation);
       return 0;
-    }
     case WM_DESTROY:
       free(WinQueryWindowPtr(hwnd, QWL_USER));
       WinSetWindowPtr(hwnd, QWL_USER, nullptr);
@@ -174,17 +161,10 @@ MRESULT EXPENTRY AnnotatorOptionsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARA
       init_annotator_options(hwnd, static_cast<const DLGPARMS*>(PVOIDFROMMP(mp2)));
       return MRFROMLONG(FALSE);
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case IDB_ANNOTATOR_DEFAULT:
-          WinSetDlgItemText(hwnd, IDE_ANNOTATOR_EANAME, DEFAULT_ANNOTATION_EANAME);
-          return 0;
-        case DID_OK:
-          if (take_eaname(hwnd)) WinDismissDlg(hwnd, 1);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(hwnd, 0);
-          return 0;
-      }
+      if (SHORT1FROMMP(mp1) == IDB_ANNOTATOR_DEFAULT)
+        WinSetDlgItemText(hwnd, IDE_ANNOTATOR_EANAME, DEFAULT_ANNOTATION_EANAME);
+      else
+        OkCancelCommand(hwnd, SHORT1FROMMP(mp1), take_eaname);
       return 0;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);

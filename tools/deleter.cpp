@@ -3,33 +3,26 @@
 // passes silently, as the dialog has nothing more to offer.
 #include "tools/deleter.h"
 
+#include "core/dialog_helpers.h"
 #include "core/message_dialog.h"
 #include "core/string_ids.h"
-#include "core/center_window.h"
 #include "pmvx/dos.h"
 
 namespace {
 
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
-}
-
 VOID init_deleter(HWND hwnd, const DLGPARMS* pdp) {
   PCSZ pszFile = reinterpret_cast<PCSZ>(pdp->aSlot[DLGSLOT_INDEX(DELETERDLG_SLOT_FILE)]);
   WinSetWindowPtr(hwnd, QWL_USER, const_cast<PSZ>(pszFile));
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-  set_pointer(SPTR_WAIT);
+  BeginDialogInit(hwnd);
   WinSetDlgItemText(hwnd, IDT_DELETER_FILE, pszFile);
-  CenterWindow(hwnd);
-  set_pointer(SPTR_ARROW);
+  EndDialogInit(hwnd, FALSE);
 }
 
 VOID delete_file(HWND hwnd) {
   PCSZ pszFile = static_cast<PCSZ>(WinQueryWindowPtr(hwnd, QWL_USER));
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   APIRET rc = DosDelete(pszFile);
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
   if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)
     ShowMessage(hwnd, hwnd, IDS_DELETER_CAPTION, IDS_DELETER_NOT_FOUND, MB_OK | MB_ERROR);
   else if (rc == ERROR_ACCESS_DENIED)

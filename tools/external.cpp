@@ -12,9 +12,9 @@
 #include <string>
 
 #include "core/debuglog.h"
+#include "core/dialog_helpers.h"
 #include "core/message_dialog.h"
 #include "core/string_ids.h"
-#include "core/center_window.h"
 #include "pmvx/dos.h"
 
 namespace {
@@ -52,10 +52,6 @@ std::string name_words(const std::string& name) {
   return out;
 }
 
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
-}
-
 std::string load_string(HAB hab, ULONG id) {
   CHAR sz[CCH_MESSAGE] = "";
   WinLoadString(hab, NULLHANDLE, id, sizeof sz, sz);
@@ -76,7 +72,7 @@ struct ToolDlg {
   PSZ pszTitle, pszProgram, pszParms;
 };
 
-PSZ slot_text(const DLGPARMS* pdp, int iSlot) { return reinterpret_cast<PSZ>(pdp->aSlot[DLGSLOT_INDEX(iSlot)]); }
+PSZ slot_text(const DLGPARMS* pdp, int iSlot) { return static_cast<PSZ>(QueryDlgSlot(pdp, iSlot)); }
 
 VOID set_field(HWND hwnd, USHORT id, ULONG cchLimit, PCSZ pszText) {
   HWND hwndField = WinWindowFromID(hwnd, id);
@@ -92,9 +88,7 @@ VOID init_tool_dialog(HWND hwnd, const DLGPARMS* pdp) {
   td.pszProgram = slot_text(pdp, TOOLDLG_SLOT_PROGRAM);
   td.pszParms = slot_text(pdp, TOOLDLG_SLOT_PARMS);
   WinSetWindowPtr(hwnd, QWL_USER, &td);
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-  set_pointer(SPTR_WAIT);
+  BeginDialogInit(hwnd);
   HAB hab = WinQueryAnchorBlock(hwnd);
   std::string title = load_string(hab, IDS_EXTERNAL_TOOL_PREFIX) + std::to_string(td.usToolNo) +
                       load_string(hab, IDS_OPTIONS_SUFFIX);
@@ -105,13 +99,12 @@ VOID init_tool_dialog(HWND hwnd, const DLGPARMS* pdp) {
   set_field(hwnd, IDE_TOOL_TITLE, CCHMAXTOOLTITLETEXT, pszText);
   set_field(hwnd, IDE_TOOL_PROGRAM, CCHMAXPATHNAME - 1, td.pszProgram);
   set_field(hwnd, IDE_TOOL_PARMS, CCHMAXPATHNAME - 1, td.pszParms);
-  CenterWindow(hwnd);
-  set_pointer(SPTR_ARROW);
+  EndDialogInit(hwnd, FALSE);
 }
 
-VOID take_tool_dialog(HWND hwnd) {
+BOOL take_tool_dialog(HWND hwnd) {
   const ToolDlg* ptd = static_cast<const ToolDlg*>(WinQueryWindowPtr(hwnd, QWL_USER));
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   static CHAR szText[CCHMAXTOOLTITLETEXT + 1];
   WinQueryDlgItemText(hwnd, IDE_TOOL_TITLE, sizeof szText, szText);
   std::string title = load_string(WinQueryAnchorBlock(hwnd), IDS_EXTERNAL_TOOL_TITLE) + " " + std::to_string(ptd->usToolNo);
@@ -119,7 +112,8 @@ VOID take_tool_dialog(HWND hwnd) {
   snprintf(ptd->pszTitle, CCHMAXTOOLTITLE, "%s", title.c_str());
   WinQueryDlgItemText(hwnd, IDE_TOOL_PROGRAM, CCHMAXPATHNAME, ptd->pszProgram);
   WinQueryDlgItemText(hwnd, IDE_TOOL_PARMS, CCHMAXPATHNAME, ptd->pszParms);
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
+  return TRUE;
 }
 
 }  // namespace
@@ -176,15 +170,7 @@ MRESULT EXPENTRY ExternalToolOptionsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MP
       init_tool_dialog(hwnd, static_cast<const DLGPARMS*>(PVOIDFROMMP(mp2)));
       return MRFROMLONG(FALSE);
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-          take_tool_dialog(hwnd);
-          WinDismissDlg(hwnd, 1);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(hwnd, 0);
-          return 0;
-      }
+      OkCancelCommand(hwnd, SHORT1FROMMP(mp1), take_tool_dialog);
       return 0;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
