@@ -35,6 +35,10 @@ enum {
 
 #define BMP_MAX_COLORS 256
 
+// The decoder's statuses for the band writer: rows come bottom first.
+inline constexpr BANDSTEPS kBmpBands = {BMP_STOPPED, BMP_SET_BITS_FAILED, BMP_NO_ROW_MEMORY, BANDS_BOTTOM_FIRST,
+                                        BANDS_POLL_EACH};
+
 // Reads cclr colour entries of cbEntry bytes (3: blue, green, red; 4: and a
 // pad byte) into argb, exchanging the two entries of a 2-colour table when
 // asked; entries the file does not hold stay as they were.  Returns cclr.

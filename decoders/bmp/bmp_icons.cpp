@@ -112,39 +112,59 @@ void compose_band(const icon_layout& lay, PBITMAPINFO2 pbmi, ULONG cRows, BYTE* 
   }
 }
 
-USHORT compose_bands(PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, const icon_layout& lay) {
+// The buffers of the masks beside the band writer's picture rows.
+struct icon_bands {
+  PDECSTREAM pds;
+  const icon_layout* play;
+  BYTE* pbXor;
+  BYTE* pbAnd;
+};
+
+// One band of the picture with its masks applied, bottom row first.
+USHORT fill_icon_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
+  const icon_bands* pib = static_cast<const icon_bands*>(pv);
+  const icon_layout& lay = *pib->play;
+  PDECSTREAM pds = pib->pds;
+  PBITMAPINFO2 pbmi = pbw->pbmi;
+  ULONG iRow = pbw->cRowsDone, cRows = *pcRows;
+  size_t cbStride = pbw->cbStride, cbMaskStride = QueryBitmapStride(pbmi->cx, 1);
+  BYTE* pbColor = QueryBandRow(pbw, 0);
+  ULONG cbHeld = read_at(pds, lay.offColor + (unsigned long long)iRow * cbStride, pbColor, cbStride * cRows);
+  if (lay.kind == ICON_MONO) {
+    cbHeld += read_at(pds, lay.offXor + (unsigned long long)iRow * cbStride, pib->pbXor, cbStride * cRows);
+    compose_band(lay, pbmi, cRows, pbColor, pib->pbXor, pib->pbAnd);
+  } else if (lay.kind == ICON_WIN || lay.fMasks) {
+    if (lay.kind == ICON_COLOR)
+      cbHeld += read_at(pds, lay.offXor + (unsigned long long)iRow * cbMaskStride, pib->pbXor, cbMaskStride * cRows);
+    // Rows of the and mask that the file does not hold change nothing.
+    ULONG cbAnd = read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pib->pbAnd, cbMaskStride * cRows);
+    if (cbAnd) compose_band(lay, pbmi, cRows, pbColor, pib->pbXor, pib->pbAnd);
+    cbHeld += cbAnd;
+  }
+  // Bands the file holds nothing of are entry 0 throughout, as a new
+  // bitmap is already; the first band is always set.
+  if (iRow > 0 && cbHeld == 0) *pcRows = 0;
+  return BMP_OK;
+}
+
+// The picture and its masks, band by band; the composition's one stop poll
+// is its caller's.
+USHORT compose_bands(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, const icon_layout& lay) {
+  static const BANDSTEPS steps = {BMP_STOPPED, BMP_SET_BITS_FAILED, BMP_NO_ROW_MEMORY, BANDS_BOTTOM_FIRST,
+                                  BANDS_POLL_NONE};
   ULONG cy = pbmi->cy;
   size_t cbStride = QueryBitmapStride(pbmi->cx, pbmi->cBitCount), cbMaskStride = QueryBitmapStride(pbmi->cx, 1);
   if (cy == 0 || cbStride == 0 || cbMaskStride == 0) return BMP_OK;
   size_t cbWider = cbStride > cbMaskStride ? cbStride : cbMaskStride;
   ULONG cRowsBand = QueryBandRows((ULONG)cbWider, cy);
-  BYTE* pbColor = (BYTE*)malloc(cbStride * cRowsBand);
-  BYTE* pbXor = (BYTE*)calloc(cbWider * cRowsBand, 1);
-  BYTE* pbAnd = (BYTE*)calloc(cbMaskStride * cRowsBand, 1);
-  USHORT usStatus = pbColor && pbXor && pbAnd ? BMP_OK : BMP_NO_ROW_MEMORY;
-  for (ULONG iRow = 0; iRow < cy && usStatus == BMP_OK;) {
-    ULONG cRows = cy - iRow < cRowsBand ? cy - iRow : cRowsBand;
-    ULONG cbHeld = read_at(pds, lay.offColor + (unsigned long long)iRow * cbStride, pbColor, cbStride * cRows);
-    if (lay.kind == ICON_MONO) {
-      cbHeld += read_at(pds, lay.offXor + (unsigned long long)iRow * cbStride, pbXor, cbStride * cRows);
-      compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
-    } else if (lay.kind == ICON_WIN || lay.fMasks) {
-      if (lay.kind == ICON_COLOR)
-        cbHeld += read_at(pds, lay.offXor + (unsigned long long)iRow * cbMaskStride, pbXor, cbMaskStride * cRows);
-      // Rows of the and mask that the file does not hold change nothing.
-      ULONG cbAnd = read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pbAnd, cbMaskStride * cRows);
-      if (cbAnd) compose_band(lay, pbmi, cRows, pbColor, pbXor, pbAnd);
-      cbHeld += cbAnd;
-    }
-    // Bands the file holds nothing of are entry 0 throughout, as a new
-    // bitmap is already; the first band is always set.
-    if (iRow > 0 && cbHeld == 0) break;
-    if (GpiSetBitmapBits(hps, (LONG)iRow, (LONG)cRows, pbColor, pbmi) != (LONG)cRows) usStatus = BMP_SET_BITS_FAILED;
-    iRow += cRows;
-  }
-  free(pbColor);
-  free(pbXor);
-  free(pbAnd);
+  BANDWRITER bw;
+  USHORT usStatus = OpenBands(&bw, &steps, hab, hwndObject, hps, pbmi, (ULONG)cbStride, cy, cRowsBand, 0);
+  icon_bands ib = {pds, &lay, (BYTE*)calloc(cbWider * cRowsBand, 1), (BYTE*)calloc(cbMaskStride * cRowsBand, 1)};
+  if (usStatus == BMP_OK && (!ib.pbXor || !ib.pbAnd)) usStatus = BMP_NO_ROW_MEMORY;
+  if (usStatus == BMP_OK) usStatus = WriteBands(&bw, fill_icon_band, &ib);
+  CloseBands(&bw);
+  free(ib.pbXor);
+  free(ib.pbAnd);
   return usStatus;
 }
 
@@ -156,7 +176,7 @@ USHORT read_mono_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PB
   lay.kind = ICON_MONO;
   lay.offXor = TellStream(pds);
   lay.offColor = lay.offXor + (unsigned long long)QueryBitmapStride(pbmi->cx, pbmi->cBitCount) * pbmi->cy;
-  return compose_bands(pds, hps, pbmi, lay);
+  return compose_bands(hab, hwndObject, pds, hps, pbmi, lay);
 }
 
 USHORT read_color_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
@@ -172,7 +192,7 @@ USHORT read_color_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, P
   lay.offXor = lay.fMasks ? lay.offColor - 2 * cbMask : 0;
   lay.offAnd = lay.offXor + cbMask;
   find_dark_light(argb, cclr, &lay.iDark, &lay.iLight);
-  return compose_bands(pds, hps, pbmi, lay);
+  return compose_bands(hab, hwndObject, pds, hps, pbmi, lay);
 }
 
 USHORT read_win_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
@@ -183,5 +203,5 @@ USHORT read_win_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBI
   lay.offColor = TellStream(pds);
   lay.offAnd = lay.offColor + (unsigned long long)QueryBitmapStride(pbmi->cx, pbmi->cBitCount) * pbmi->cy;
   find_dark_light(argb, cclr, &lay.iDark, &lay.iLight);
-  return compose_bands(pds, hps, pbmi, lay);
+  return compose_bands(hab, hwndObject, pds, hps, pbmi, lay);
 }

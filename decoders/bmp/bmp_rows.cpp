@@ -76,41 +76,45 @@ typedef USHORT (*PFNRLECHUNK)(PDECSTREAM pds, BYTE* pb, ULONG cbStride, ULONG cR
 
 BOOL read_pair(PDECSTREAM pds, BYTE* pb1, BYTE* pb2) { return ReadU8(pds, pb1) && ReadU8(pds, pb2); }
 
-// The frame every loader shares: chunks of whole rows, a stop poll before
-// each, one GpiSetBitmapBits per chunk.  pfnChunk NULL reads rows as stored.
+// What the loaders' chunk filler reads from.
+struct chunk_source {
+  PDECSTREAM pds;
+  PFNRLECHUNK pfnChunk;  // NULL: rows as stored
+};
+
+// One chunk of whole rows, bottom row first, into the band writer's buffer.
+USHORT fill_chunk(void* pv, PBANDWRITER pbw, PULONG pcRows) {
+  const chunk_source* pcs = static_cast<const chunk_source*>(pv);
+  // Once the file is used up, the remaining rows would all come out as
+  // entry 0, which a new bitmap already holds: a header that claims a
+  // huge image costs no time beyond what its file holds.
+  if (pbw->cRowsDone > 0 && RemainingStream(pcs->pds) == 0) {
+    *pcRows = 0;
+    return BMP_OK;
+  }
+  PBYTE pb = QueryBandRow(pbw, 0);
+  size_t cb = (size_t)pbw->cbStride * *pcRows;
+  if (pcs->pfnChunk) {
+    memset(pb, 0, cb);
+    return pcs->pfnChunk(pcs->pds, pb, pbw->cbStride, *pcRows);
+  }
+  // Rows the file does not hold come out as entry 0.
+  ULONG cbRead = ReadStreamAvail(pcs->pds, pb, (ULONG)cb);
+  memset(pb + cbRead, 0, cb - cbRead);
+  return BMP_OK;
+}
+
+// The frame every loader shares: chunks of whole rows through the band
+// writer, a stop poll before each, one GpiSetBitmapBits per chunk.
 USHORT load_chunks(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, PFNRLECHUNK pfnChunk) {
   ULONG cy = pbmi->cy;
   ULONG cbStride = QueryBitmapStride(pbmi->cx, pbmi->cBitCount);
   if (cy == 0 || cbStride == 0) return BMP_OK;
-  ULONG cRowsChunk = QueryBandRows(cbStride, cy);
-  size_t cbChunk = (size_t)cbStride * cRowsChunk;
-  BYTE* pb = (BYTE*)calloc(cbChunk, 1);
-  if (!pb) return BMP_NO_ROW_MEMORY;
-  USHORT usStatus = BMP_OK;
-  for (ULONG iScan = 0; iScan < cy && usStatus == BMP_OK;) {
-    ULONG cRows = cy - iScan < cRowsChunk ? cy - iScan : cRowsChunk;
-    if (StopRequested(hab, hwndObject)) {
-      usStatus = BMP_STOPPED;
-      break;
-    }
-    // Once the file is used up, the remaining rows would all come out as
-    // entry 0, which a new bitmap already holds: a header that claims a
-    // huge image costs no time beyond what its file holds.
-    if (iScan > 0 && RemainingStream(pds) == 0) break;
-    size_t cb = (size_t)cbStride * cRows;
-    if (pfnChunk) {
-      memset(pb, 0, cb);
-      usStatus = pfnChunk(pds, pb, cbStride, cRows);
-      if (usStatus != BMP_OK) break;
-    } else {
-      // Rows the file does not hold come out as entry 0.
-      ULONG cbRead = ReadStreamAvail(pds, pb, (ULONG)cb);
-      memset(pb + cbRead, 0, cb - cbRead);
-    }
-    if (GpiSetBitmapBits(hps, (LONG)iScan, (LONG)cRows, pb, pbmi) != (LONG)cRows) usStatus = BMP_SET_BITS_FAILED;
-    iScan += cRows;
-  }
-  free(pb);
+  BANDWRITER bw;
+  USHORT usStatus = OpenBands(&bw, &kBmpBands, hab, hwndObject, hps, pbmi, cbStride, cy, 0, 0);
+  chunk_source cs = {pds, pfnChunk};
+  if (usStatus == BMP_OK) usStatus = WriteBands(&bw, fill_chunk, &cs);
+  CloseBands(&bw);
   return usStatus;
 }
 

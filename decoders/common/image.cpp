@@ -78,12 +78,6 @@ USHORT CreateImage(HAB hab, HWND hwndObject, PIMAGEINFO piis, const IMAGESHAPE* 
   return 0;
 }
 
-ULONG QueryBandRows(ULONG cbStride, ULONG cRows) {
-  ULONG cBand = cbStride ? DECODER_MAX_BAND_BYTES / cbStride : cRows;
-  if (cBand > cRows) cBand = cRows;
-  return cBand ? cBand : 1;
-}
-
 void ReleaseImage(PIMAGEINFO piis) {
   if (piis->hpal) {
     if (piis->hps) GpiSelectPalette(piis->hps, NULLHANDLE);

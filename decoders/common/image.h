@@ -1,9 +1,10 @@
 // What every decoder does around its own rows: making the image's device
-// context, presentation space, bitmap description, palette and bitmap; the
-// size of the bands of rows it hands over at once; and releasing what it
-// leaves in the record.
+// context, presentation space, bitmap description, palette and bitmap; and
+// releasing what it leaves in the record.  The rows themselves go through
+// the band writer (bands.h).
 #pragma once
 
+#include "decoders/common/bands.h"
 #include "decoders/decoder.h"
 
 // A decoder's own statuses for the steps of making its image, and its
@@ -52,11 +53,6 @@ typedef struct _IMAGESHAPE {
 // step's status from psteps (or the colour filler's).
 USHORT CreateImage(HAB hab, HWND hwndObject, PIMAGEINFO piis, const IMAGESHAPE* pshape,
                    const IMAGESTEPS* psteps, PBITMAPINFO2* ppbmi);
-
-// Rows in one band of rows of cbStride bytes: as many as fit in
-// DECODER_MAX_BAND_BYTES, at least one, never more than cRows (unless cRows
-// is 0).
-ULONG QueryBandRows(ULONG cbStride, ULONG cRows);
 
 // Releases what a decoder left in the record, as the work thread does after
 // every file: the palette (taken out of the presentation space first), the

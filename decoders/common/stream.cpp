@@ -42,6 +42,25 @@ void CloseStream(PDECSTREAM pds) {
   *pds = DECSTREAM{};
 }
 
+int OpenBufferedFile(PDECFILE pdf, PCSZ pszFileName) {
+  *pdf = DECFILE{};
+  pdf->pf = PmvxOpenInputFile(pszFileName);
+  if (!pdf->pf) return DECFILE_NOT_OPENED;
+  pdf->pchBuffer = static_cast<char*>(malloc(DECODER_STREAM_BUFFER));
+  if (!pdf->pchBuffer) {
+    CloseBufferedFile(pdf);
+    return DECFILE_NO_BUFFER;
+  }
+  setvbuf(pdf->pf, pdf->pchBuffer, _IOFBF, DECODER_STREAM_BUFFER);
+  return DECFILE_OK;
+}
+
+void CloseBufferedFile(PDECFILE pdf) {
+  if (pdf->pf) fclose(pdf->pf);
+  free(pdf->pchBuffer);
+  *pdf = DECFILE{};
+}
+
 ULONG TellStream(PDECSTREAM pds) { return pds->ulBufPos + pds->iBuf; }
 
 BOOL SeekStream(PDECSTREAM pds, ULONG ulOffset) {

@@ -34,6 +34,23 @@ void OpenMemoryStream(PDECSTREAM pds, const void* pv, ULONG cb);
 // Closes the file and frees the buffer; safe on a stream that failed to open.
 void CloseStream(PDECSTREAM pds);
 
+// A stdio file with the decoders' buffer, for the decoders whose library
+// reads the file itself (JPEG, PNG).
+typedef struct _DECFILE {
+  FILE* pf;         // the open file, NULL when none
+  char* pchBuffer;  // its DECODER_STREAM_BUFFER bytes, fully buffered
+} DECFILE, *PDECFILE;
+
+#define DECFILE_OK 0
+#define DECFILE_NOT_OPENED 1  // no such file, or not a regular file
+#define DECFILE_NO_BUFFER 2   // no memory for the buffer; nothing is held
+
+// Opens the file for binary reading (a regular file only; opening never
+// waits, e.g. on a FIFO) and gives it the buffer.
+int OpenBufferedFile(PDECFILE pdf, PCSZ pszFileName);
+// Closes the file and frees its buffer; safe on a zeroed or failed one.
+void CloseBufferedFile(PDECFILE pdf);
+
 ULONG TellStream(PDECSTREAM pds);
 // FALSE when the position lies past the end of the file.
 BOOL SeekStream(PDECSTREAM pds, ULONG ulOffset);

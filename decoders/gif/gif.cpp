@@ -230,19 +230,18 @@ BOOL next_row(ULONG* pulRow, int* piPass, ULONG cy, BOOL fInterlaced) {
   return TRUE;
 }
 
+// The rows go to the bitmap through a band writer of one row, each at the
+// scan line of its place in the image.
 struct ROWSTAGE {
-  HAB hab;
-  HWND hwndObject;
-  HPS hps;
-  PBITMAPINFO2 pbmi;
+  BANDWRITER bw;
   BYTE* pbPixels;  // cx pixel indices
-  BYTE* pbRow;     // one row of the bitmap
 };
 
 // Decodes and writes rows until the image is complete or the codes end.
 USHORT write_rows(GIFREAD* pgr, ROWSTAGE* prs, PLZWDECODER pld) {
   ULONG ulRow = 0;
   int iPass = 0;
+  PBYTE pbRow = QueryBandRow(&prs->bw, 0);
   for (;;) {
     ULONG cb = 0;
     USHORT usLzw = LzwDecode(pld, prs->pbPixels, pgr->cx, &cb);
@@ -250,36 +249,38 @@ USHORT write_rows(GIFREAD* pgr, ROWSTAGE* prs, PLZWDECODER pld) {
       // A row cut short is not written.
       return usLzw == LZW_BAD_CODE || usLzw == LZW_TABLE_FULL ? GIF_BAD_DATA : GIF_OK;
     }
-    pack_row(prs->pbPixels, pgr->cx, prs->pbmi->cBitCount, prs->pbRow);
-    if (StopRequested(prs->hab, prs->hwndObject)) return GIF_STOPPED;
-    if (GpiSetBitmapBits(prs->hps, (LONG)(pgr->cy - 1 - ulRow), 1, prs->pbRow, prs->pbmi) != 1)
-      return GIF_SET_BITS_FAILED;
+    pack_row(prs->pbPixels, pgr->cx, prs->bw.pbmi->cBitCount, pbRow);
+    USHORT us = PollBands(&prs->bw);
+    if (us == GIF_OK) us = PutBandRow(&prs->bw, (LONG)(pgr->cy - 1 - ulRow), pbRow);
+    if (us != GIF_OK) return us;
     if (!next_row(&ulRow, &iPass, pgr->cy, pgr->fInterlaced)) return GIF_ALL_ROWS;
   }
 }
 
 // The row stage: its buffers, the LZW core over the data sub-blocks, the rows.
-USHORT decode_image(GIFREAD* pgr, ROWSTAGE* prs) {
-  ULONG cbRow = ((pgr->cx * prs->pbmi->cBitCount + 31) / 32) * 4;
-  prs->pbRow = static_cast<BYTE*>(std::calloc(cbRow, 1));
-  prs->pbPixels = static_cast<BYTE*>(std::malloc(pgr->cx));
-  if (!prs->pbRow || !prs->pbPixels) {
-    std::free(prs->pbRow);
-    std::free(prs->pbPixels);
+USHORT decode_image(HAB hab, HWND hwndObject, HPS hps, PBITMAPINFO2 pbmi, GIFREAD* pgr) {
+  static const BANDSTEPS steps = {GIF_STOPPED, GIF_SET_BITS_FAILED, GIF_NO_MEMORY_ROW, BANDS_TOP_FIRST,
+                                  BANDS_POLL_NONE};
+  ULONG cbRow = ((pgr->cx * pbmi->cBitCount + 31) / 32) * 4;
+  ROWSTAGE rs{};
+  USHORT us = OpenBands(&rs.bw, &steps, hab, hwndObject, hps, pbmi, cbRow, pgr->cy, 1, (LONG)pgr->cy - 1);
+  rs.pbPixels = static_cast<BYTE*>(std::malloc(pgr->cx));
+  if (us != GIF_OK || !rs.pbPixels) {
+    CloseBands(&rs.bw);
+    std::free(rs.pbPixels);
     return GIF_NO_MEMORY_ROW;
   }
   LZWDECODER ld;
-  USHORT us;
   if (!LzwOpen(&ld)) {
     us = GIF_NO_MEMORY_TABLE;
   } else {
     const LZWPARAMS lp = {pgr->usMinCodeSize, FALSE, FALSE, TRUE};
     LzwBegin(&ld, &lp, read_data_blocks, pgr);
-    us = write_rows(pgr, prs, &ld);
+    us = write_rows(pgr, &rs, &ld);
   }
   LzwClose(&ld);
-  std::free(prs->pbRow);
-  std::free(prs->pbPixels);
+  CloseBands(&rs.bw);
+  std::free(rs.pbPixels);
   return us;
 }
 
@@ -324,8 +325,7 @@ USHORT LoadGIFFile(HWND hwndObject, PIMAGEINFO piis) {
   PBITMAPINFO2 pbmi = nullptr;
   if (us == GIF_OK) us = make_bitmap(hab, hwndObject, piis, &gr, &pbmi);
   if (us == GIF_OK) {
-    ROWSTAGE rs = {hab, hwndObject, piis->hps, pbmi, nullptr, nullptr};
-    us = decode_image(&gr, &rs);
+    us = decode_image(hab, hwndObject, piis->hps, pbmi, &gr);
     // All rows, End, or codes the table cannot explain: the image stands.
     if (us == GIF_ALL_ROWS || us == GIF_BAD_DATA) us = GIF_OK;
   }

@@ -4,9 +4,9 @@
 // All decoding is libjpeg's: entropy decoding, inverse DCT, upsampling,
 // colour conversion and colour quantisation.  This file chooses the library's
 // output settings from the display's colour depth and the slide image quality
-// option, builds the bitmap and its colour table, copies the decoded rows into
-// the bitmap upright, one batch of rec_outbuf_height rows at a time, and fills
-// the result fields and the type text.
+// option, builds the bitmap and its colour table, hands the decoded rows to
+// the band writer upright, one batch of rec_outbuf_height rows a band, and
+// fills the result fields and the type text.
 //
 // CMYK and YCCK files (print and scanner workflows) come from the library
 // as CMYK and are made 24-bit here: each of red, green and blue is the
@@ -33,7 +33,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "pmvx/dos.h"
+#include "decoders/common/stream.h"
 
 namespace {
 
@@ -47,19 +47,25 @@ typedef struct _JPEGERRMGR {
   int iEndedScan;            // and the scan, counted from 1
 } JPEGERRMGR;
 
+// The decoder's statuses for the band writer.
+const BANDSTEPS kJpegBands = {JPEG_STOP, JPEG_ERR_SET_BITS, JPEG_ERR_ROW_MEMORY, BANDS_TOP_FIRST, BANDS_POLL_EACH};
+
 // Everything one call acquires, so that every exit can release it.
 typedef struct _JPEGLOAD {
   HAB hab;
   HWND hwndObject;
   PIMAGEINFO piis;
-  FILE* pfile;
-  char* pchStreamBuffer;
+  DECFILE file;
   JPEGERRMGR jerr;
   struct jpeg_decompress_struct cinfo;
   struct jpeg_progress_mgr progress;
   BOOL fCreated;         // jpeg_create_decompress has been called
   PBITMAPINFO2 pbmi;     // bitmap description: header, then the colour table
-  PBYTE pbRows;          // one batch of bitmap scan lines
+  BANDWRITER bw;         // the bitmap's rows, one batch a band
+  BANDWRITER bwRepeat;   // the rows repeated after a file that ended early
+  JSAMPARRAY ppSamples;  // the library's row pointers for one batch
+  JDIMENSION cLastRead;  // rows of the last batch read
+  BOOL fRepeat;          // the rows left are the last one read, repeated
   PBYTE pbCmyk;          // CMYK files: one batch of the library's rows
   BOOL fCmyk;            // the library gives CMYK, made 24-bit here
   ULONG cbStride;        // bytes of one bitmap scan line
@@ -249,8 +255,10 @@ USHORT prepare_bitmap(JPEGLOAD* pload) {
   ULONG cBitsPerPel = pload->fCmyk ? 24 : (ULONG)pcinfo->output_components * (ULONG)pcinfo->data_precision;
   ULONG cBits = (ULONG)pcinfo->output_width * cBitsPerPel;
   pload->cbStride = (cBits + 31) / 32 * 4;
-  pload->pbRows = static_cast<PBYTE>(calloc((size_t)pload->cbStride, (size_t)pcinfo->rec_outbuf_height));
-  if (!pload->pbRows) return JPEG_ERR_ROW_MEMORY;
+  usStatus = OpenBands(&pload->bw, &kJpegBands, pload->hab, pload->hwndObject, pload->piis->hps, pload->pbmi,
+                       pload->cbStride, pcinfo->output_height, (ULONG)pcinfo->rec_outbuf_height,
+                       (LONG)pcinfo->output_height - 1);
+  if (usStatus) return usStatus;
   if (pload->fCmyk) {
     pload->pbCmyk = static_cast<PBYTE>(malloc((size_t)pcinfo->output_width * 4 * (size_t)pcinfo->rec_outbuf_height));
     if (!pload->pbCmyk) return JPEG_ERR_ROW_MEMORY;
@@ -298,64 +306,66 @@ void convert_cmyk_row(const BYTE* pbFrom, PBYTE pbTo, ULONG cx, BOOL fInverted) 
   }
 }
 
-// Sets every bitmap row from scan line lScan down to 0 to the row held first
-// in the row buffer (the last one read), a band at a time.
-USHORT repeat_last_row(JPEGLOAD* pload, LONG lScan) {
-  ULONG cBand = QueryBandRows(pload->cbStride, (ULONG)lScan);
-  PBYTE pbBand = static_cast<PBYTE>(malloc((size_t)cBand * pload->cbStride));
-  if (!pbBand) return JPEG_ERR_ROW_MEMORY;
-  for (ULONG i = 0; i < cBand; ++i) memcpy(pbBand + (size_t)i * pload->cbStride, pload->pbRows, pload->cbStride);
-  USHORT usStatus = JPEG_OK;
-  while (lScan > 0) {
-    if (StopRequested(pload->hab, pload->hwndObject)) {
-      usStatus = JPEG_STOP;
-      break;
-    }
-    LONG cRows = lScan < (LONG)cBand ? lScan : (LONG)cBand;
-    lScan -= cRows;
-    if (GpiSetBitmapBits(pload->piis->hps, lScan, cRows, pbBand, pload->pbmi) != cRows) {
-      usStatus = JPEG_ERR_SET_BITS;
-      break;
-    }
-  }
-  free(pbBand);
-  return usStatus;
+// Sets every bitmap row left to the last row read, a band at a time.
+USHORT repeat_last_row(JPEGLOAD* pload) {
+  const BANDWRITER* pbw = &pload->bw;
+  const BYTE* pbLast = QueryBandRow(pbw, pload->cLastRead - 1);
+  USHORT usStatus = OpenBands(&pload->bwRepeat, &kJpegBands, pload->hab, pload->hwndObject, pload->piis->hps,
+                              pload->pbmi, pload->cbStride, pbw->cRowsLeft, 0, pbw->lNextScan);
+  if (usStatus) return usStatus;
+  for (ULONG i = 0; i < pload->bwRepeat.cBandRows; ++i)
+    memcpy(QueryBandRow(&pload->bwRepeat, i), pbLast, pload->cbStride);
+  return WriteBands(&pload->bwRepeat, nullptr, nullptr);
 }
 
-// Reads the image in batches of rec_outbuf_height rows straight into the
-// row buffer, in the bitmap's byte order, and stores each batch with one
-// GpiSetBitmapBits call.  Bitmap scan lines count from the bottom, so the
-// buffer holds the last row read first.  *pfAllRead tells whether the
-// library made every row.
+// One batch of rec_outbuf_height rows (fewer at the end), read by the
+// library straight into the band, in the bitmap's byte order.  Where the
+// rows from here on would be made from no data, none are read: the rows
+// left are the last one repeated.
+USHORT fill_batch(void* pv, PBANDWRITER pbw, PULONG pcRows) {
+  JPEGLOAD* pload = static_cast<JPEGLOAD*>(pv);
+  j_decompress_ptr pcinfo = &pload->cinfo;
+  if (pcinfo->output_scanline > 0 && pcinfo->output_scanline >= first_repeated_row(pload)) {
+    pload->fRepeat = TRUE;
+    *pcRows = 0;
+    return JPEG_OK;
+  }
+  JDIMENSION cRead = jpeg_read_scanlines(pcinfo, pload->ppSamples, (JDIMENSION)pbw->cBandRows);
+  // A stdio source never suspends; no progress would loop for ever.
+  if (cRead == 0) return JPEG_ERR_DATA;
+  if (pload->fCmyk)
+    for (JDIMENSION j = 0; j < cRead; ++j)
+      convert_cmyk_row(pload->ppSamples[j], QueryBandRow(pbw, j), pcinfo->output_width, pcinfo->saw_Adobe_marker);
+  pload->cLastRead = cRead;
+  *pcRows = cRead;
+  return JPEG_OK;
+}
+
+// Reads the image in batches of rec_outbuf_height rows, each set with one
+// GpiSetBitmapBits call, upright.  *pfAllRead tells whether the library
+// made every row.
 USHORT copy_scanlines(JPEGLOAD* pload, JSAMPARRAY ppSamples, BOOL* pfAllRead) {
   j_decompress_ptr pcinfo = &pload->cinfo;
-  const ULONG cy = pcinfo->output_height;
   const JDIMENSION cBatch = (JDIMENSION)pcinfo->rec_outbuf_height;
   const size_t cbCmykRow = (size_t)pcinfo->output_width * 4;
   for (JDIMENSION j = 0; j < cBatch; ++j)
-    ppSamples[j] = pload->fCmyk ? pload->pbCmyk + j * cbCmykRow : pload->pbRows + (size_t)(cBatch - 1 - j) * pload->cbStride;
-  *pfAllRead = TRUE;
-  while (pcinfo->output_scanline < pcinfo->output_height) {
-    if (StopRequested(pload->hab, pload->hwndObject)) return JPEG_STOP;
-    if (pcinfo->output_scanline > 0 && pcinfo->output_scanline >= first_repeated_row(pload)) {
-      *pfAllRead = FALSE;
-      return repeat_last_row(pload, (LONG)(cy - pcinfo->output_scanline));
-    }
-    JDIMENSION cRead = jpeg_read_scanlines(pcinfo, ppSamples, cBatch);
-    // A stdio source never suspends; no progress would loop for ever.
-    if (cRead == 0) return JPEG_ERR_DATA;
-    if (pload->fCmyk)
-      for (JDIMENSION j = 0; j < cRead; ++j)
-        convert_cmyk_row(ppSamples[j], pload->pbRows + (size_t)(cBatch - 1 - j) * pload->cbStride,
-                         pcinfo->output_width, pcinfo->saw_Adobe_marker);
-    // A short batch fills the last rows of the buffer; they go first.
-    PBYTE pbFirst = pload->pbRows + (size_t)(cBatch - cRead) * pload->cbStride;
-    if (cRead < cBatch) memmove(pload->pbRows, pbFirst, (size_t)cRead * pload->cbStride);
-    LONG lScanStart = (LONG)(cy - pcinfo->output_scanline);
-    if (GpiSetBitmapBits(pload->piis->hps, lScanStart, (LONG)cRead, pload->pbRows, pload->pbmi) != (LONG)cRead)
-      return JPEG_ERR_SET_BITS;
-  }
-  return JPEG_OK;
+    ppSamples[j] = pload->fCmyk ? pload->pbCmyk + j * cbCmykRow : QueryBandRow(&pload->bw, j);
+  pload->ppSamples = ppSamples;
+  USHORT usStatus = WriteBands(&pload->bw, fill_batch, pload);
+  *pfAllRead = !pload->fRepeat;
+  if (usStatus == JPEG_OK && pload->fRepeat) usStatus = repeat_last_row(pload);
+  return usStatus;
+}
+
+// The rows' buffers and the bitmap description, freed as soon as the rows
+// are set (and again, harmlessly, on every path).
+void free_row_buffers(JPEGLOAD* pload) {
+  CloseBands(&pload->bw);
+  CloseBands(&pload->bwRepeat);
+  free(pload->pbCmyk);
+  pload->pbCmyk = nullptr;
+  free(pload->pbmi);
+  pload->pbmi = nullptr;
 }
 
 // The one function that arms the jump target: every library call of the
@@ -371,7 +381,7 @@ USHORT decode_with_library(JPEGLOAD* pload) {
   pcinfo->mem->max_memory_to_use = JPEG_MAX_LIBRARY_MEMORY;
   pload->progress.progress_monitor = jpeg_progress_monitor;
   pcinfo->progress = &pload->progress;
-  jpeg_stdio_src(pcinfo, pload->pfile);
+  jpeg_stdio_src(pcinfo, pload->file.pf);
   jpeg_read_header(pcinfo, TRUE);
   build_type_text(pcinfo, pload->szType);
   choose_output_settings(pload);
@@ -385,12 +395,7 @@ USHORT decode_with_library(JPEGLOAD* pload) {
   usStatus = copy_scanlines(pload, ppSamples, &fAllRead);
   if (usStatus) return usStatus;
 
-  free(pload->pbRows);
-  pload->pbRows = nullptr;
-  free(pload->pbCmyk);
-  pload->pbCmyk = nullptr;
-  free(pload->pbmi);
-  pload->pbmi = nullptr;
+  free_row_buffers(pload);
   pload->cx = pcinfo->image_width;
   pload->cy = pcinfo->image_height;
   int cBits = pload->fCmyk ? 24 : pcinfo->num_components * pcinfo->data_precision;
@@ -404,22 +409,12 @@ USHORT decode_with_library(JPEGLOAD* pload) {
 
 // Releases whatever the call still holds, on every path.
 void release_load(JPEGLOAD* pload) {
-  free(pload->pbRows);
-  pload->pbRows = nullptr;
-  free(pload->pbCmyk);
-  pload->pbCmyk = nullptr;
-  free(pload->pbmi);
-  pload->pbmi = nullptr;
+  free_row_buffers(pload);
   if (pload->fCreated) {
     jpeg_destroy_decompress(&pload->cinfo);
     pload->fCreated = FALSE;
   }
-  if (pload->pfile) {
-    fclose(pload->pfile);
-    pload->pfile = nullptr;
-  }
-  free(pload->pchStreamBuffer);
-  pload->pchStreamBuffer = nullptr;
+  CloseBufferedFile(&pload->file);
 }
 
 }  // namespace
@@ -431,15 +426,12 @@ USHORT LoadJPEGFile(HWND hwndObject, PIMAGEINFO piis) {
   load.hwndObject = hwndObject;
   load.piis = piis;
 
-  // Only a regular file is read, and opening never waits (a FIFO).
-  load.pfile = PmvxOpenInputFile(piis->szFileName);
-  if (!load.pfile) return JPEG_ERR_OPEN;
-  load.pchStreamBuffer = static_cast<char*>(malloc(DECODER_STREAM_BUFFER));
-  if (!load.pchStreamBuffer) {
-    release_load(&load);
-    return JPEG_ERR_INFO_MEMORY;
+  switch (OpenBufferedFile(&load.file, piis->szFileName)) {
+    case DECFILE_NOT_OPENED:
+      return JPEG_ERR_OPEN;
+    case DECFILE_NO_BUFFER:
+      return JPEG_ERR_INFO_MEMORY;
   }
-  setvbuf(load.pfile, load.pchStreamBuffer, _IOFBF, DECODER_STREAM_BUFFER);
 
   load.cinfo.err = jpeg_std_error(&load.jerr.pub);
   load.jerr.pub.error_exit = jpeg_error_exit;

@@ -1,8 +1,9 @@
 // The PCX decoder: ZSoft PCX images of header versions 2 to 5, raw or
 // run-length encoded, with 1, 2, 4 or 8 bits in one plane, 1 bit in 2, 3 or 4
 // planes, or 8 bits in 3 planes, turned into a memory bitmap under the decoder
-// contract of decoders/decoder.h.  Rows reach the bitmap in bands of at most
-// DECODER_MAX_BAND_BYTES with a stop poll before each band.  Scan lines come
+// contract of decoders/decoder.h.  Rows reach the bitmap through the band
+// writer in bands of at most DECODER_MAX_BAND_BYTES with a stop poll before
+// each band.  Scan lines come
 // from pcx_scanline.cpp, which also owns the rule for bytes past the end of the
 // file.  Releasing the handles left in IMAGEINFO is the work thread's job.
 #include "decoders/common/image.h"
@@ -74,8 +75,9 @@ struct PCXLOAD {
   ULONG cy;
   ULONG cColors;  // entries of the source's colour table; 0 for true colour
   PBITMAPINFO2 pbmi;
-  BYTE* pbBand;
   BYTE* pbLine;
+  PCXREADER* prdr;
+  BOOL fPastEnd;  // a whole band was read past the end of the file
 };
 
 BOOL read_header(PDECSTREAM pds, PCXHEADER* phdr) {
@@ -225,44 +227,36 @@ void build_row(const PCXLOAD* pl, const BYTE* pbLine, BYTE* pbRow, ULONG cbStrid
   }
 }
 
-// Scan lines come top first; the bitmap's scan line 0 is the bottom row, so
-// each band fills from its highest row down.
-USHORT decode_rows(PCXLOAD* pl) {
-  ULONG cbStride = ((pl->cx * pl->pfmt->cBitCount + 31) / 32) * 4;
-  ULONG cBandRows = QueryBandRows(cbStride, pl->cy);
+// One band of scan lines, top first, into the band writer's rows.  Once a
+// whole band was read past the end of the file, its rows are all alike and
+// so is every row after it: the band is set again as it is, so that a
+// header claiming a huge image costs no work beyond its bitmap.
+USHORT fill_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
+  PCXLOAD* pl = static_cast<PCXLOAD*>(pv);
+  if (pl->fPastEnd) return PCX_OK;
+  pl->fPastEnd = PCXReaderAtEnd(pl->prdr);
   ULONG cbLine = (ULONG)pl->hdr.bPlanes * pl->hdr.cbPlaneLine;
-  pl->pbBand = (BYTE*)malloc((size_t)cBandRows * cbStride);
-  pl->pbLine = (BYTE*)malloc(cbLine);
-  if (!pl->pbBand || !pl->pbLine) return PCX_ERR_MEM_BAND;
-
-  PCXREADER* prdr = (PCXREADER*)malloc(sizeof(PCXREADER));
-  if (!prdr) return PCX_ERR_MEM_BAND;
-  InitPCXReader(prdr, &pl->ds, pl->hdr.bEncoding == 1);
-  USHORT usStatus = PCX_OK;
-  // Once a whole band was read past the end of the file, its rows are all
-  // alike and so is every row after it: the band is set again as it is, so
-  // that a header claiming a huge image costs no work beyond its bitmap.
-  BOOL fPastEnd = FALSE;
-  for (ULONG cDone = 0; cDone < pl->cy; cDone += cBandRows) {
-    if (StopRequested(pl->hab, pl->hwndObject)) {
-      usStatus = PCX_STOPPED;
-      break;
-    }
-    if (cBandRows > pl->cy - cDone) cBandRows = pl->cy - cDone;
-    if (!fPastEnd) {
-      fPastEnd = PCXReaderAtEnd(prdr);
-      for (ULONG i = 0; i < cBandRows; ++i) {
-        ReadPCXScanLine(prdr, pl->pbLine, cbLine);
-        build_row(pl, pl->pbLine, pl->pbBand + (size_t)(cBandRows - 1 - i) * cbStride, cbStride);
-      }
-    }
-    LONG lStart = (LONG)(pl->cy - cBandRows - cDone);
-    if (GpiSetBitmapBits(pl->piis->hps, lStart, (LONG)cBandRows, pl->pbBand, pl->pbmi) != (LONG)cBandRows) {
-      usStatus = PCX_ERR_SET_BITS;
-      break;
-    }
+  for (ULONG i = 0; i < *pcRows; ++i) {
+    ReadPCXScanLine(pl->prdr, pl->pbLine, cbLine);
+    build_row(pl, pl->pbLine, QueryBandRow(pbw, i), pbw->cbStride);
   }
-  free(prdr);
+  return PCX_OK;
+}
+
+USHORT decode_rows(PCXLOAD* pl) {
+  static const BANDSTEPS steps = {PCX_STOPPED, PCX_ERR_SET_BITS, PCX_ERR_MEM_BAND, BANDS_TOP_FIRST, BANDS_POLL_EACH};
+  ULONG cbStride = ((pl->cx * pl->pfmt->cBitCount + 31) / 32) * 4;
+  BANDWRITER bw;
+  USHORT usStatus = OpenBands(&bw, &steps, pl->hab, pl->hwndObject, pl->piis->hps, pl->pbmi, cbStride, pl->cy, 0,
+                              (LONG)pl->cy - 1);
+  pl->pbLine = (BYTE*)malloc((size_t)pl->hdr.bPlanes * pl->hdr.cbPlaneLine);
+  pl->prdr = (PCXREADER*)malloc(sizeof(PCXREADER));
+  if (usStatus == PCX_OK && (!pl->pbLine || !pl->prdr)) usStatus = PCX_ERR_MEM_BAND;
+  if (usStatus == PCX_OK) {
+    InitPCXReader(pl->prdr, &pl->ds, pl->hdr.bEncoding == 1);
+    usStatus = WriteBands(&bw, fill_band, pl);
+  }
+  CloseBands(&bw);
   return usStatus;
 }
 
@@ -294,8 +288,8 @@ USHORT LoadPCXFile(HWND hwndObject, PIMAGEINFO piis) {
   load.hwndObject = hwndObject;
   load.piis = piis;
   USHORT usStatus = load_pcx(&load);
-  free(load.pbBand);
   free(load.pbLine);
+  free(load.prdr);
   free(load.pbmi);
   CloseStream(&load.ds);
   return usStatus;

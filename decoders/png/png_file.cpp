@@ -7,9 +7,9 @@
 // bits widened to a byte, grey made RGB, transparency (tRNS) made an alpha
 // channel.  This file composes alpha on the slide background itself (the
 // plain blend of the samples as stored, no gamma), builds the bitmap (8-bit
-// indexed with the palette for palette images, 24-bit otherwise) and copies
-// the rows into it upright, a band at a time, polling for a stop request
-// between bands.
+// indexed with the palette for palette images, 24-bit otherwise) and hands
+// the rows to the band writer upright, a band at a time, polling for a stop
+// request between bands.
 //
 // The library reports fatal errors through its error function, which must
 // not return; ours longjmps back into decode_with_library, the one function
@@ -26,7 +26,7 @@
 #include <png.h>
 
 #include "decoders/common/image.h"
-#include "pmvx/dos.h"
+#include "decoders/common/stream.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ typedef struct _PNGLOAD {
   HAB hab;
   HWND hwndObject;
   PIMAGEINFO piis;
-  FILE* pfile;
-  char* pchStreamBuffer;
+  DECFILE file;
   jmp_buf jmpTarget;
   png_structp png;
   png_infop info;
@@ -44,7 +43,7 @@ typedef struct _PNGLOAD {
   PBITMAPINFO2 pbmi;      // bitmap description: header, then the colour table
   PBYTE pbImage;          // interlaced: the whole image as the library gives it
   PBYTE pbRow;            // not interlaced: one row as the library gives it
-  PBYTE pbBand;           // one band of bitmap scan lines, the last row first
+  BANDWRITER bw;          // the bitmap's rows, a band at a time
   ULONG cbStride;         // bytes of one bitmap scan line
   ULONG cbLibraryRow;     // bytes of one row as the library gives it
   BOOL fIndexed;          // an 8-bit indexed bitmap with the image's palette
@@ -168,29 +167,20 @@ void convert_row(const PNGLOAD* pload, const BYTE* pbFrom, PBYTE pbTo) {
   }
 }
 
-// The image's rows, top first, into the bitmap, a band at a time: rows are
-// read from the library (or, interlaced, taken from the whole image read
-// before), converted into the band buffer from its end (bitmap scan lines
-// count from the bottom) and stored with one GpiSetBitmapBits call a band.
-USHORT copy_rows(PNGLOAD* pload) {
-  const ULONG cBand = QueryBandRows(pload->cbStride, pload->cy);
-  for (ULONG y = 0; y < pload->cy;) {
-    if (StopRequested(pload->hab, pload->hwndObject)) return PNG_STOP;
-    ULONG cRows = pload->cy - y < cBand ? pload->cy - y : cBand;
-    for (ULONG i = 0; i < cRows; ++i) {
-      const BYTE* pbFrom;
-      if (pload->pbImage) {
-        pbFrom = pload->pbImage + (size_t)(y + i) * pload->cbLibraryRow;
-      } else {
-        png_read_row(pload->png, pload->pbRow, nullptr);
-        pbFrom = pload->pbRow;
-      }
-      convert_row(pload, pbFrom, pload->pbBand + (size_t)(cRows - 1 - i) * pload->cbStride);
+// One band of the image's rows, top first: read from the library (or,
+// interlaced, taken from the whole image read before) and converted into
+// the band writer's rows.
+USHORT fill_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
+  PNGLOAD* pload = static_cast<PNGLOAD*>(pv);
+  for (ULONG i = 0; i < *pcRows; ++i) {
+    const BYTE* pbFrom;
+    if (pload->pbImage) {
+      pbFrom = pload->pbImage + (size_t)(pbw->cRowsDone + i) * pload->cbLibraryRow;
+    } else {
+      png_read_row(pload->png, pload->pbRow, nullptr);
+      pbFrom = pload->pbRow;
     }
-    y += cRows;
-    LONG lScanStart = (LONG)(pload->cy - y);
-    if (GpiSetBitmapBits(pload->piis->hps, lScanStart, (LONG)cRows, pload->pbBand, pload->pbmi) != (LONG)cRows)
-      return PNG_ERR_SET_BITS;
+    convert_row(pload, pbFrom, QueryBandRow(pbw, i));
   }
   return PNG_OK;
 }
@@ -227,7 +217,7 @@ USHORT decode_with_library(PNGLOAD* pload) {
   static const png_byte abKeep[] = {'t', 'R', 'N', 'S', '\0'};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, abKeep, 1);
-  png_init_io(png, pload->pfile);
+  png_init_io(png, pload->file.pf);
   png_set_sig_bytes(png, 8);
   png_read_info(png, pload->info);
 
@@ -251,9 +241,11 @@ USHORT decode_with_library(PNGLOAD* pload) {
 
   USHORT usStatus = create_image(pload);
   if (usStatus) return usStatus;
+  static const BANDSTEPS steps = {PNG_STOP, PNG_ERR_SET_BITS, PNG_ERR_ROW_MEMORY, BANDS_TOP_FIRST, BANDS_POLL_EACH};
   pload->cbStride = ((ULONG)pload->cx * (pload->fIndexed ? 8 : 24) + 31) / 32 * 4;
-  pload->pbBand = static_cast<PBYTE>(calloc(QueryBandRows(pload->cbStride, pload->cy), pload->cbStride));
-  if (!pload->pbBand) return PNG_ERR_ROW_MEMORY;
+  usStatus = OpenBands(&pload->bw, &steps, pload->hab, pload->hwndObject, pload->piis->hps, pload->pbmi,
+                       pload->cbStride, pload->cy, 0, (LONG)pload->cy - 1);
+  if (usStatus) return usStatus;
   if (cPasses > 1) {
     usStatus = read_interlaced(pload, cPasses);
     if (usStatus) return usStatus;
@@ -261,7 +253,7 @@ USHORT decode_with_library(PNGLOAD* pload) {
     pload->pbRow = static_cast<PBYTE>(malloc(pload->cbLibraryRow));
     if (!pload->pbRow) return PNG_ERR_ROW_MEMORY;
   }
-  usStatus = copy_rows(pload);
+  usStatus = WriteBands(&pload->bw, fill_band, pload);
   if (usStatus) return usStatus;
   png_read_end(png, nullptr);
   return PNG_OK;
@@ -273,19 +265,13 @@ void release_load(PNGLOAD* pload) {
   pload->pbImage = nullptr;
   free(pload->pbRow);
   pload->pbRow = nullptr;
-  free(pload->pbBand);
-  pload->pbBand = nullptr;
+  CloseBands(&pload->bw);
   free(pload->pbmi);
   pload->pbmi = nullptr;
   if (pload->png) png_destroy_read_struct(&pload->png, pload->info ? &pload->info : nullptr, nullptr);
   pload->png = nullptr;
   pload->info = nullptr;
-  if (pload->pfile) {
-    fclose(pload->pfile);
-    pload->pfile = nullptr;
-  }
-  free(pload->pchStreamBuffer);
-  pload->pchStreamBuffer = nullptr;
+  CloseBufferedFile(&pload->file);
 }
 
 }  // namespace
@@ -300,19 +286,19 @@ USHORT LoadPNGFile(HWND hwndObject, PIMAGEINFO piis) {
   pload->abBackground[1] = (BYTE)((ULONG)piis->lBackgroundRGB >> 8);
   pload->abBackground[2] = (BYTE)piis->lBackgroundRGB;
 
-  // Only a regular file is read, and opening never waits (a FIFO).
   USHORT usStatus = PNG_OK;
   BYTE abSignature[8];
-  pload->pfile = PmvxOpenInputFile(piis->szFileName);
-  if (!pload->pfile) {
-    usStatus = PNG_ERR_OPEN;
-  } else if (!(pload->pchStreamBuffer = static_cast<char*>(malloc(DECODER_STREAM_BUFFER)))) {
-    usStatus = PNG_ERR_INFO_MEMORY;
-  } else {
-    setvbuf(pload->pfile, pload->pchStreamBuffer, _IOFBF, DECODER_STREAM_BUFFER);
-    if (fread(abSignature, 1, sizeof abSignature, pload->pfile) != sizeof abSignature ||
-        png_sig_cmp(abSignature, 0, sizeof abSignature) != 0)
-      usStatus = PNG_ERR_NOT_PNG;
+  switch (OpenBufferedFile(&pload->file, piis->szFileName)) {
+    case DECFILE_NOT_OPENED:
+      usStatus = PNG_ERR_OPEN;
+      break;
+    case DECFILE_NO_BUFFER:
+      usStatus = PNG_ERR_INFO_MEMORY;
+      break;
+    default:
+      if (fread(abSignature, 1, sizeof abSignature, pload->file.pf) != sizeof abSignature ||
+          png_sig_cmp(abSignature, 0, sizeof abSignature) != 0)
+        usStatus = PNG_ERR_NOT_PNG;
   }
   if (!usStatus) {
     pload->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, pload, png_error_exit, png_warning_note);

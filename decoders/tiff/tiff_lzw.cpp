@@ -8,8 +8,6 @@
 // the strip there (past the bottom of the image it is too much data), so
 // that no strip writes over the rows of the strips after it, and the work of
 // a strip is bounded by its rows however many strips share one stream.
-#include <cstdlib>
-
 #include "decoders/lzw/lzw.h"
 #include "decoders/tiff/tiff.h"
 
@@ -31,24 +29,29 @@ constexpr USHORT STRIP_FULL = 0xFFFF;
 // The row is complete: stop poll, then undo the predictor, reorder 24-bit
 // pixels, widen 2-bit ones and set the row at *plRowPos, unless it lies
 // below the image or at lRowEnd, the first scan line below the strip.
-static USHORT put_row(PTIFFSTRIP pts, PBYTE pbRow, PLONG plRowPos, LONG lRowEnd) {
-  if (StopRequested(pts->hab, pts->hwndObject)) return TIFF_STOPPED;
+static USHORT put_row(const BANDWRITER* pbw, PTIFFSTRIP pts, PBYTE pbRow, PLONG plRowPos, LONG lRowEnd) {
+  USHORT usStatus = PollBands(pbw);
+  if (usStatus != TIFF_OK) return usStatus;
   if (*plRowPos < 0) return TIFF_LZW_TOO_MUCH;
   if (*plRowPos == lRowEnd) return STRIP_FULL;
   if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
   FINISH_STRIP_ROW(pts, pbRow);
-  if (GpiSetBitmapBits(pts->hps, *plRowPos, 1, pbRow, pts->pbmi) != 1) return TIFF_NO_SET_BITS;
+  if ((usStatus = PutBandRow(pbw, *plRowPos, pbRow)) != TIFF_OK) return usStatus;
   --*plRowPos;
   pts->ulBytePos = 0;
   return TIFF_OK;
 }
 
 USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos) {
-  PBYTE pbRow = (PBYTE)calloc(1, pts->cbStride);
-  if (!pbRow) return TIFF_NOMEM_STRIP;
+  // The band writer's one row holds the row being decoded.
+  static const BANDSTEPS steps = {TIFF_STOPPED, TIFF_NO_SET_BITS, TIFF_NOMEM_STRIP, BANDS_TOP_FIRST, BANDS_POLL_NONE};
+  BANDWRITER bw;
+  if (OpenBands(&bw, &steps, pts->hab, pts->hwndObject, pts->hps, pts->pbmi, pts->cbStride, 1, 1, *plRowPos) != 0)
+    return TIFF_NOMEM_STRIP;
+  PBYTE pbRow = QueryBandRow(&bw, 0);
   LZWDECODER ld;
   if (!LzwOpen(&ld)) {
-    free(pbRow);
+    CloseBands(&bw);
     return TIFF_NOMEM_LZW;
   }
   // Early writers packed the codes from the least significant bit and
@@ -72,12 +75,12 @@ USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos) {
       usStatus = status_of_result(usResult);
       break;
     }
-    if ((usStatus = put_row(pts, pbRow, plRowPos, lRowEnd)) != TIFF_OK) {
+    if ((usStatus = put_row(&bw, pts, pbRow, plRowPos, lRowEnd)) != TIFF_OK) {
       if (usStatus == STRIP_FULL) usStatus = TIFF_OK;
       break;
     }
   }
   LzwClose(&ld);
-  free(pbRow);
+  CloseBands(&bw);
   return usStatus;
 }

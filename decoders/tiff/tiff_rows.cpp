@@ -1,38 +1,42 @@
 // What the TIFF strip decoders share: the band loop of the uncompressed,
-// CCITT and PackBits decoders, and the fix-ups that turn a row as stored in
+// CCITT and PackBits decoders (through the band writer), and the fix-ups that turn a row as stored in
 // the file into a row of the bitmap.  The codecs themselves are in their own
 // files (see tiff.h).
-#include <cstdlib>
-
 #include "decoders/tiff/tiff.h"
 
-USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOID pvState) {
-  if (pts->cRows == 0) return TIFF_OK;
-  ULONG cBand = QueryBandRows(pts->cbStride, pts->cRows);
-  PBYTE pbBand = (PBYTE)calloc(cBand, pts->cbStride);
-  if (!pbBand) return TIFF_NOMEM_STRIP;
+namespace {
 
-  USHORT usStatus = TIFF_OK;
-  ULONG cLeft = pts->cRows;
-  while (cLeft > 0) {
-    if (StopRequested(pts->hab, pts->hwndObject)) {
-      usStatus = TIFF_STOPPED;
-      break;
-    }
-    ULONG cRows = cLeft < cBand ? cLeft : cBand;
-    // The band is bottom-up like the bitmap: the strip's first row goes on top.
-    for (ULONG i = 0; i < cRows && usStatus == TIFF_OK; ++i)
-      usStatus = pfnRow(pts, pbBand + (size_t)(cRows - 1 - i) * pts->cbStride, pvState);
-    if (usStatus != TIFF_OK) break;
-    LONG lStart = *plRowPos - (LONG)cRows;
-    if (GpiSetBitmapBits(pts->hps, lStart, (LONG)cRows, pbBand, pts->pbmi) != (LONG)cRows) {
-      usStatus = TIFF_NO_SET_BITS;
-      break;
-    }
-    *plRowPos = lStart;
-    cLeft -= cRows;
+struct strip_rows {
+  PTIFFSTRIP pts;
+  PFNTIFFROW pfnRow;
+  PVOID pvState;
+};
+
+// A band of the strip's rows, first row of the strip on top; a row that
+// fails drops the band.
+USHORT fill_strip_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
+  const strip_rows* psr = static_cast<const strip_rows*>(pv);
+  for (ULONG i = 0; i < *pcRows; ++i) {
+    USHORT usStatus = psr->pfnRow(psr->pts, QueryBandRow(pbw, i), psr->pvState);
+    if (usStatus != TIFF_OK) return usStatus;
   }
-  free(pbBand);
+  return TIFF_OK;
+}
+
+}  // namespace
+
+USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOID pvState) {
+  static const BANDSTEPS steps = {TIFF_STOPPED, TIFF_NO_SET_BITS, TIFF_NOMEM_STRIP, BANDS_TOP_FIRST, BANDS_POLL_EACH};
+  if (pts->cRows == 0) return TIFF_OK;
+  BANDWRITER bw;
+  USHORT usStatus = OpenBands(&bw, &steps, pts->hab, pts->hwndObject, pts->hps, pts->pbmi, pts->cbStride, pts->cRows,
+                              0, *plRowPos - 1);
+  if (usStatus != TIFF_OK) return usStatus;
+  strip_rows sr = {pts, pfnRow, pvState};
+  usStatus = WriteBands(&bw, fill_strip_band, &sr);
+  // The bands set so far stand; the row position is just above the next.
+  *plRowPos = bw.lNextScan + 1;
+  CloseBands(&bw);
   return usStatus;
 }
 
