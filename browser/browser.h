@@ -48,7 +48,8 @@ typedef struct _STATVAR {
   USHORT usDitherType;
   PVOID pThreadStack;
   LONG lBackgroundColor;
-  IMAGEINFO iis;  // the decoded image's record; also the Save as request
+  IMAGEINFO iis;        // the decoded image's record, as Get information shows it
+  IMAGEINFO iisExport;  // the Save as request: the image's record with the name written
   PRINTREQ printreq;
   IMAGEREQ imagereq;
   NOTICECREATE saveparms;   // dialog 3500: the file being written

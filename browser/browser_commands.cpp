@@ -62,18 +62,22 @@ BOOL ask_save_name(PSTATVAR p, PSZ pszFile, ULONG cchFile) {
 VOID save_as(PSTATVAR p, USHORT usCmd) {
   static CHAR szFile[CCHMAXPATHNAME];
   if (p->fBusy || !p->hwndObject || !ask_save_name(p, szFile, sizeof szFile)) return;
-  strcpy(p->iis.szFileName, szFile);
+  // The request is a record of its own: the browser still shows the file it
+  // opened, so its record (and Get information) keeps that file's facts.
+  IMAGEINFO* pie = &p->iisExport;
+  *pie = p->iis;
+  strcpy(pie->szFileName, szFile);
   p->saveparms.cb = sizeof p->saveparms;
-  p->saveparms.pszText = p->iis.szFileName;
+  p->saveparms.pszText = pie->szFileName;
   p->hwndSaveDlg = WinLoadDlg(HWND_DESKTOP, p->hwndOwner, WritingNoticeDlgProc, NULLHANDLE, IDD_NOTICE_WRITING,
                               &p->saveparms);
   EnableBrowserOutput(p->hwndFrame, p, FALSE);
-  p->iis.cb = sizeof p->iis;
-  p->iis.hps = p->hpsSave;
-  p->iis.hbm = p->hbmSave;
-  p->iis.ulExportFormat = save_format(usCmd);
+  pie->cb = sizeof *pie;
+  pie->hps = p->hpsSave;
+  pie->hbm = p->hbmSave;
+  pie->ulExportFormat = save_format(usCmd);
   p->fBusy = TRUE;
-  WinPostMsg(p->hwndObject, UM_EXPORT_BMP, MPFROMHWND(p->hwndFrame), MPFROMP(&p->iis));
+  WinPostMsg(p->hwndObject, UM_EXPORT_BMP, MPFROMHWND(p->hwndFrame), MPFROMP(pie));
 }
 
 VOID copy_to_clipboard(HWND hwnd, PSTATVAR p) {
@@ -123,8 +127,8 @@ VOID EnableBrowserOutput(HWND hwndFrame, PSTATVAR p, BOOL fEnable) {
 
 VOID BrowserSaved(HWND hwnd, PSTATVAR p) {
   destroy_window(&p->hwndSaveDlg);
-  p->iis.hps = NULLHANDLE;
-  p->iis.hbm = NULLHANDLE;
+  p->iisExport.hps = NULLHANDLE;
+  p->iisExport.hbm = NULLHANDLE;
   if (p->fClosing) {
     CloseBrowserNow(hwnd, p);
     return;

@@ -268,8 +268,10 @@ ULONG read32(const std::string& path, size_t at) {
   return ULONG(ab[0]) | ULONG(ab[1]) << 8 | ULONG(ab[2]) << 16 | ULONG(ab[3]) << 24;
 }
 
-TEST_F(Browser, SaveAsInEveryFormThenGetInformationShowsTheWrittenFile) {
+TEST_F(Browser, SaveAsInEveryFormKeepsGetInformationOnTheFileShown) {
   write_picture(Pic("photo.bmp"), 150, 100);
+  // A date of its own, so that the record of a file just written cannot pass for it.
+  fs::last_write_time(Pic("photo.bmp"), fs::file_time_type::clock::now() - std::chrono::hours(48));
   Start({"-b", Pic("photo.bmp")});
   HWND f = WaitBrowser();
   ASSERT_NE(f, NULLHANDLE);
@@ -294,7 +296,8 @@ TEST_F(Browser, SaveAsInEveryFormThenGetInformationShowsTheWrittenFile) {
   EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_WRITING), 5u) << "a notice for each save";
   EXPECT_TRUE(Enabled(f, MI_BR_SAVEAS_MENU));
 
-  // Get information: the image's facts, and the file just written.
+  // Get information: the image's facts and its own file's, as the title
+  // names it, whatever was saved since.
   auto info = [&]() {
     CHAR sz[4096] = "";
     PmvxAutoSetDialogPolicy(IDD_IMAGE_INFO, PMVX_AUTO_WAIT);
@@ -302,7 +305,7 @@ TEST_F(Browser, SaveAsInEveryFormThenGetInformationShowsTheWrittenFile) {
     std::vector<std::string> texts;
     EXPECT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_GETINFO_OPT));
     EXPECT_TRUE(PmvxAutoWaitDialog(IDD_IMAGE_INFO, WAIT_MS, &hwndInfo));
-    for (USHORT item : {IDT_INFO_WIDTH, IDT_INFO_HEIGHT, IDT_INFO_NAME, IDT_INFO_SIZE, IDT_INFO_DATE}) {
+    for (USHORT item : {IDT_INFO_WIDTH, IDT_INFO_HEIGHT, IDT_INFO_NAME, IDT_INFO_TYPE, IDT_INFO_SIZE, IDT_INFO_DATE}) {
       PmvxAutoQueryText(hwndInfo, item, sz, sizeof sz);
       texts.push_back(sz);
     }
@@ -311,22 +314,27 @@ TEST_F(Browser, SaveAsInEveryFormThenGetInformationShowsTheWrittenFile) {
     return texts;
   };
   FILESTATUS3 fs3;
-  ASSERT_EQ(DosQueryPathInfo(sOut.c_str(), FIL_STANDARD, &fs3, sizeof fs3), NO_ERROR);
+  ASSERT_EQ(DosQueryPathInfo(Pic("photo.bmp").c_str(), FIL_STANDARD, &fs3, sizeof fs3), NO_ERROR);
   CHAR szDate[CB_FILE_DATETIME] = "";
   FormatFileDateTime(szDate, &fs3.fdateLastWrite, &fs3.ftimeLastWrite);
   std::vector<std::string> texts = info();
-  ASSERT_EQ(texts.size(), 5u);
+  ASSERT_EQ(texts.size(), 6u);
   EXPECT_EQ(texts[0], "150");
   EXPECT_EQ(texts[1], "100");
-  EXPECT_EQ(texts[2], sOut);
-  EXPECT_EQ(texts[3], std::to_string(fs::file_size(sOut)));
-  EXPECT_EQ(texts[4], szDate);
+  EXPECT_EQ(texts[2], Pic("photo.bmp"));
+  EXPECT_EQ(texts[3], "BM WIN 3.0");
+  EXPECT_EQ(texts[4], std::to_string(fs::file_size(Pic("photo.bmp"))));
+  EXPECT_EQ(texts[5], szDate);
+  CHAR szTitle[4096] = "";
+  PmvxAutoQueryText(f, 0, szTitle, sizeof szTitle);
+  EXPECT_EQ(std::string(szTitle), "PM Vexa - " + Pic("photo.bmp"));
   // The file gone: size and date say they cannot be had.
-  fs::remove(sOut);
+  fs::remove(Pic("photo.bmp"));
   texts = info();
-  ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[3], "Not available");
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[2], Pic("photo.bmp"));
   EXPECT_EQ(texts[4], "Not available");
+  EXPECT_EQ(texts[5], "Not available");
 }
 
 TEST_F(Browser, WhileASaveRunsOnlyCopyAndGetInformationStay) {
