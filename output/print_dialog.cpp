@@ -138,7 +138,12 @@ MRESULT init_dialog(HWND hwnd, const DLGPARMS* pdp) {
   CHAR szPrinter[CCH_PRINT_TEXT] = "?", szDevice[CCH_PRINT_TEXT] = "?", szDriver[CCH_PRINT_TEXT] = "?";
   BOOL fQueue = FindPrintQueue(nullptr, pd->pdos, szPrinter, szDevice, szDriver);
   if (!fQueue) {
-    ShowMessage(hwnd, hwnd, IDS_PRINT_DLG_ERROR_CAPTION, IDS_PRINT_NO_DEFAULT, MB_OK | MB_WARNING);
+    // The dialog is not shown yet and its owner not yet disabled: the message
+    // belongs to the owner, so that the window behind is closed to the user
+    // while it is up, as under any other message.
+    HWND hwndOwner = WinQueryWindow(hwnd, QW_OWNER);
+    ShowMessage(hwnd, hwndOwner ? hwndOwner : hwnd, IDS_PRINT_DLG_ERROR_CAPTION, IDS_PRINT_NO_DEFAULT,
+                MB_OK | MB_WARNING);
     enable_item(hwnd, IDB_PRINT_PRINT, FALSE);
     enable_item(hwnd, IDB_PRINT_PROPERTIES, FALSE);
   }

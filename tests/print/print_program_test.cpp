@@ -11,6 +11,7 @@
 #include "core/message_dialog.h"
 #include "output/print.h"
 #include "pmvx/automation.h"
+#include "pmvx/view.h"
 #include "print_fixture.h"
 #include "support/program_run.h"
 
@@ -52,10 +53,22 @@ TEST_F(PrintProgram, WithoutADefaultQueuePrintIsRefusedAndTheMenuItemStays) {
   StartBuilt(kCupsDir + "/no-scheduler.sock");
   ASSERT_TRUE(PrintEnabled());
   PmvxAutoClearEvents();
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_WAIT);
   ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_PRINT_OPT));
+  // The message comes first, modal to the main window as every message is:
+  // its menus are closed to the user while it is up.
+  HWND hwndMsg = NULLHANDLE;
+  ASSERT_TRUE(PmvxAutoWaitDialog(IDD_MESSAGE, 20000, &hwndMsg));
+  PmvxAutoSetDialogPolicy(IDD_MESSAGE, PMVX_AUTO_DEFAULT);
+  PMVXWINDOWINFO info{};
+  info.cb = sizeof info;
+  ASSERT_TRUE(PmvxViewQueryWindow(hwndMsg, &info));
+  EXPECT_EQ(info.hwndOwner, dsplopts.hwndFrame);
+  EXPECT_FALSE(WinIsWindowEnabled(dsplopts.hwndFrame));
+  ASSERT_TRUE(PmvxAutoPressButton(hwndMsg, IDB_MSG_BUTTON1));
+  // Then the dialog.
   HWND hwndDlg = NULLHANDLE;
   ASSERT_TRUE(PmvxAutoWaitDialog(IDD_PRINT, 20000, &hwndDlg));
-  // The message came first (and took its OK), then the dialog.
   EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 1u);
   EXPECT_FALSE(PmvxAutoIsEnabled(hwndDlg, IDB_PRINT_PRINT));
   EXPECT_FALSE(PmvxAutoIsEnabled(hwndDlg, IDB_PRINT_PROPERTIES));
