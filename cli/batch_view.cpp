@@ -138,11 +138,14 @@ void QueryBatchSystemReason(PCSZ pszPath, BOOL fWriting, PSZ pszReason, ULONG cc
   struct stat st;
   if (!fWriting) {
     // Without waiting: a FIFO nobody writes to opens at once.
+    // A folder opens too, but is no file to read.
     int fd = open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
       iErr = errno;
-    else
+    } else {
+      if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) iErr = EISDIR;
       close(fd);
+    }
   } else if (stat(pszPath, &st) == 0) {
     if (S_ISDIR(st.st_mode)) iErr = EISDIR;
   } else if (errno != ENOENT) {

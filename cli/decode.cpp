@@ -3,6 +3,7 @@
 // object window of its own, prints the type text, size and colours (or the
 // status message the program would show) and writes the image as a binary
 // PPM (P6), top row first.  Exit code 0 when the file decoded.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -110,7 +111,8 @@ void DecodeCommandUsage(void) {
       "RL4, RL8, ICO, PTR, GIF, PCX, PCC, TIF, TIFF, JPG, JPEG, PNG), prints its type\n"
       "text, size and colours, and writes its pixels to OUT as a binary PPM.  On\n"
       "failure it prints the program's message for the decoder's status and exits\n"
-      "with 1.\n"
+      "with 1; a wrong command line (no file, a folder, an unknown option) exits\n"
+      "with 2.\n"
       "\n"
       "  -o OUT      write the pixels to OUT (P6, top row first)\n"
       "  --palette   decode as for a display with a palette manager\n");
@@ -133,6 +135,12 @@ int RunDecodeCommand(int argc, char** argv) {
   }
   if (!pszFile) {
     fprintf(stderr, "pmvx-batch decode: no file given (see pmvx-batch decode --help)\n");
+    return 2;
+  }
+  struct stat st;
+  if (stat(pszFile, &st) == 0 && S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "pmvx-batch decode: %s is a folder; decode takes one image file (pmvx-batch build takes a folder)\n",
+            pszFile);
     return 2;
   }
   return decode_one(pszFile, pszOut, fPaletteMgr);

@@ -73,6 +73,7 @@ struct batch_run {
   HWND hwndClient;
   CMDLINEOPTS clo;
   CHAR szArg[CCHMAXPATHNAME];
+  BOOL fArgOpened;  // the program took its argument for a slide group file to open
 };
 
 // A name as the file dialogs give it: a full path.
@@ -241,8 +242,11 @@ BOOL start_program(batch_run* prun, const batch_job& job) {
   snprintf(prun->szArg, sizeof prun->szArg, "%s", job.pszSource ? job.pszSource : "");
   SetSignalStopWindow(prun->hwndClient);
   SetBatchSubject(job.pszSource, FALSE);
-  WinPostMsg(prun->hwndFrame, UM_START, MPFROMHWND(hwndHelpInstance), MPFROMP(&prun->clo));
+  // Sent, not posted, so that what the program made of its argument can be
+  // read before the work starts.
+  WinSendMsg(prun->hwndFrame, UM_START, MPFROMHWND(hwndHelpInstance), MPFROMP(&prun->clo));
   wait_until(start_handled, prun);
+  prun->fArgOpened = dsplopts.fCmdOpen;
   if (!dsplopts.fWorkerStarted) return FALSE;
   wait_until(worker_ready, nullptr);
   wait_until(idle, nullptr);
@@ -264,6 +268,20 @@ void end_program(batch_run* prun) {
   WinTerminate(prun->hab);
 }
 
+// The line that says what was opened: the slides, the slide group's size
+// and its colours.
+void print_open_summary(PCSZ pszFile) {
+  BITMAPINFOHEADER2 bmih;
+  memset(&bmih, 0, sizeof bmih);
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  if (!dsplopts.hbmSave || !GpiQueryBitmapInfoHeader(dsplopts.hbmSave, &bmih)) bmih.cBitCount = 0;
+  ULONG cSlides = dsplopts.hdr.cSlides;
+  printf("%s: %lu slide%s opened, %lu x %lu pels, %u bits per pel\n", pszFile, (unsigned long)cSlides,
+         cSlides == 1 ? "" : "s", (unsigned long)dsplopts.hdr.cx, (unsigned long)dsplopts.hdr.cy,
+         (unsigned)(bmih.cBitCount * (bmih.cPlanes ? bmih.cPlanes : 1)));
+  fflush(stdout);
+}
+
 // The line that ends a build: what was built, how many files could not be
 // read, and how long the whole run took.
 void print_build_summary(PCSZ pszSource, ULONG cSlides, ULONG cFilesFailed, std::chrono::steady_clock::duration d) {
@@ -281,16 +299,21 @@ int run_job(const batch_job& job) {
   static batch_run run;
   auto tStart = std::chrono::steady_clock::now();
   BOOL fOk = start_program(&run, job);
-  ULONG cSlides = job.pszSource ? dsplopts.cSlidesDone : 0;
+  // A source that the program took for a slide group file was opened, not built.
+  PCSZ pszOpened = job.pszOpen ? job.pszOpen : run.fArgOpened ? job.pszSource : nullptr;
+  ULONG cSlides = job.pszSource && !run.fArgOpened ? dsplopts.cSlidesDone : 0;
   ULONG cFilesFailed = QueryBatchFileFailures();
   if (!fOk) fprintf(stderr, "pmvx-batch: the program could not start its work\n");
   if (fOk && job.pszOpen) fOk = run_file_command(&run, MI_OPEN_OPT, job.pszOpen);
-  if (fOk && job.pszSource && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) {
+  if (fOk && job.pszSource && !run.fArgOpened && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) {
     PrintBatchMessage(job.pszSource, "no slide group was built", nullptr);
     fOk = FALSE;
   }
-  if (fOk && job.pszOpen && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) fOk = FALSE;
+  if (fOk && pszOpened && !menu_item_enabled(run.hwndFrame, MI_SAVEAS_OPT)) fOk = FALSE;
+  // The names alone with --list, so that they can be read by a script;
+  // otherwise one line says what the file held.
   if (fOk && job.fList) print_names();
+  if (fOk && pszOpened && !job.fList) print_open_summary(pszOpened);
   // The save and the export are independent: one failing does not keep the
   // other from being written.
   // A stop asked by a signal ends the work where it stands: nothing after it
@@ -394,7 +417,8 @@ void BuildCommandUsage(void) {
       "every supported image file of the folder DIR, the files named in LISTFILE (one\n"
       "path a line), or the one IMAGE.  The slide options come from PMVX.INI as in the\n"
       "program.  Then it saves and exports the slide group as asked.  Existing files\n"
-      "are replaced only when the new file has been written completely.\n"
+      "are replaced only when the new file has been written completely.  A slide\n"
+      "group file (*.VX1) named instead is opened, as the program does with it.\n"
       "\n"
       "  --save FILE.VX1     save the slide group file (its bitmap, geometry and names)\n");
   print_format_help();
@@ -405,8 +429,9 @@ void BuildCommandUsage(void) {
       "standard error as \"pmvx-batch: PATH: message (the system's reason)\"; a\n"
       "progress bar is shown there when it is a terminal.  At the end one line on\n"
       "standard output says how many slides were built, how many files failed and how\n"
-      "long it took.  Exit code 0 when everything succeeded, 1 when anything failed,\n"
-      "2 for a wrong command line.\n");
+      "long it took (for a slide group file opened, the line of pmvx-batch open).\n"
+      "Exit code 0 when everything succeeded, 1 when anything failed, 2 for a wrong\n"
+      "command line.\n");
 }
 
 int RunBuildCommand(int argc, char** argv) {
@@ -430,16 +455,21 @@ void OpenCommandUsage(void) {
       "usage: pmvx-batch open FILE.VX1 [--list] [--export FILE.BMP [--format FORM]]\n"
       "                       [--pdf FILE.pdf]\n"
       "\n"
-      "Opens a slide group file as the program's File, Open does.\n"
+      "Opens a slide group file as the program's File, Open does, then lists and\n"
+      "exports it as asked.  Unless --list is given, one line on standard output\n"
+      "says what the file holds, so that open alone checks a file:\n"
+      "\n"
+      "  FILE.VX1: 12 slides opened, 644 x 483 pels, 24 bits per pel\n"
       "\n"
       "  --list              print the slide group's file names, one a line, to\n"
-      "                      standard output\n");
+      "                      standard output (and nothing else there)\n");
   print_format_help();
   print_pdf_help();
   printf(
       "\n"
-      "Messages go to standard error.  Exit code 0 when everything succeeded, 1 when\n"
-      "anything failed, 2 for a wrong command line.\n");
+      "Messages go to standard error.  Exit code 0 when the file was opened and\n"
+      "everything asked succeeded, 1 when anything failed (a file that is not a slide\n"
+      "group file, a failed export), 2 for a wrong command line.\n");
 }
 
 int RunOpenCommand(int argc, char** argv) {

@@ -90,6 +90,18 @@ TEST_F(BatchTest, BuildSaveOpenExport) {
   EXPECT_EQ(u32_at(vx1, offTrailer + 28), want.size());
   EXPECT_EQ(slurp(Path("opened.bmp")), slurp(Path("built.bmp")));
 
+  // open alone says what it found; build of a slide group file opens it and
+  // says the same, not that it built anything.
+  const std::string sOpened = "group.vx1: " + std::to_string(want.size()) + " slides opened, 644 x " +
+                              std::to_string(u32_at(vx1, offTrailer + 16)) + " pels, 24 bits per pel\n";
+  for (const char* pszArgs : {"open group.vx1", "build group.vx1 --export again.bmp --format win3"}) {
+    r = Run(pszArgs);
+    ASSERT_EQ(r.rc, 0) << pszArgs << "\n" << r.err;
+    EXPECT_EQ(r.out, sOpened) << pszArgs;
+    EXPECT_EQ(r.err, "") << pszArgs;
+  }
+  EXPECT_TRUE(slurp(Path("again.bmp")) == slurp(Path("built.bmp")));
+
   r = Run("decode built.bmp -o program.ppm");
   ASSERT_EQ(r.rc, 0) << r.err;
   ULONG cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
@@ -160,6 +172,8 @@ TEST_F(BatchTest, FailuresAreReported) {
       {"build " + dir + "/nowhere --save n.vx1", 1, "pmvx-batch: " + dir + "/nowhere: no slide group was built"},
       {"open notagroup.vx1", 1, "pmvx-batch: notagroup.vx1: The file is not a proper PM Vexa data file.\n"},
       {"open missing.vx1", 1, "pmvx-batch: missing.vx1: Error opening PMVX data file. (No such file or directory)"},
+      {"open " + dir, 1, "pmvx-batch: " + dir + ": Error opening PMVX data file. (Is a directory)"},
+      {"decode " + dir, 2, "pmvx-batch decode: " + dir + " is a folder; decode takes one image file"},
       {"decode missing.jpg", 1,
        "pmvx-batch: missing.jpg: status 2: Error opening JFIF JPEG image file. (No such file or directory)"},
       {"build " + kSamples + " --save no/such/folder/x.vx1", 1,
