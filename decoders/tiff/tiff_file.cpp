@@ -26,8 +26,12 @@
 //    (read before the BitsPerSample that makes it too short, or with several
 //    samples a pixel): the ColorMap fills the entries it has, the others stay
 //    black; the curve is not used;
-//  - a ColorMap whose values are all equal scales each value from 16 to 8
-//    bits; a curve whose values are all equal is not used (the plain ramp);
+//  - ColorMap values are 16-bit intensities (0 to 65535) and keep their
+//    brightness: each is taken to 8 bits by its high byte, as libtiff's
+//    readers do, so a palette that does not reach black or white keeps its
+//    colours; a map whose values all lie below 256 was written with 8-bit
+//    values (as some old writers did) and is taken as it stands;
+//  - a curve whose values are all equal is not used (the plain ramp);
 //  - a strip whose offset lies past the end of the file is bad data (1);
 //  - each strip is placed at the rows it stands for, so that a bad strip
 //    leaves its own rows empty instead of moving the strips after it, and a
@@ -370,20 +374,14 @@ void fill_grey_ramp(const TIFFTAGS* ptt, ULONG cColors, BOOL fInvert, PRGB2 argb
   }
 }
 
-// Palette entries from the ColorMap, stretched over 0 to 255 by the smallest
-// and largest value of all three rows.
+// Palette entries from the ColorMap: 16-bit values by their high byte, or as
+// they stand when no value of the map reaches 256.
 void fill_palette(const TIFFTAGS* ptt, ULONG cColors, PRGB2 argb) {
   ULONG cMap = ptt->cMap;
   const USHORT* aus = ptt->ausColorMap;
-  USHORT usMin = 0xFFFF, usMax = 0;
-  for (ULONG i = 0; i < 3 * cMap; ++i) {
-    if (aus[i] < usMin) usMin = aus[i];
-    if (aus[i] > usMax) usMax = aus[i];
-  }
-  auto scale = [usMin, usMax](USHORT us) {
-    if (usMax == usMin) return (BYTE)((ULONG)us * 255 / 65535);
-    return (BYTE)((ULONG)(us - usMin) * 255 / (ULONG)(usMax - usMin));
-  };
+  BOOL fEightBit = TRUE;
+  for (ULONG i = 0; i < 3 * cMap && fEightBit; ++i) fEightBit = aus[i] < 256;
+  auto scale = [fEightBit](USHORT us) { return (BYTE)(fEightBit ? us : us >> 8); };
   for (ULONG i = 0; i < cColors && i < cMap; ++i) {
     argb[i].bRed = scale(aus[i]);
     argb[i].bGreen = scale(aus[cMap + i]);

@@ -277,4 +277,11 @@ PY
 expect rgb_lzw_old
 cmp -s "$exp/rgb_lzw_old.ppm" "$exp/rgb_none_ii.ppm"
 
+# Quantised palettes that reach neither black nor white, as netpbm and
+# ImageMagick write them: the colours must stay as libtiff reads them.
+pnmquant 16 "$work/rgb.ppm" 2>/dev/null | pnmtotiff >"$out/pal8_quant_netpbm.tif" 2>/dev/null
+convert "$work/rgb.ppm" -colors 12 -type Palette -compress none "$out/pal4_quant_im.tif"
+expect pal8_quant_netpbm
+expect pal4_quant_im
+
 echo "made $(ls "$out"/*.tif | wc -l) TIFF fixtures"

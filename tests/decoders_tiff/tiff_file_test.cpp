@@ -67,6 +67,8 @@ const FixtureCase kFixtures[] = {
     {"pal4_lzw", "TIFF II T3 LZW", 4},
     {"pal8_lzw", "TIFF II T3 LZW", 8},
     {"pal8_packbits_ms", "TIFF II T3 PackBits MS", 8},
+    {"pal8_quant_netpbm", "TIFF II T3", 8},
+    {"pal4_quant_im", "TIFF II T3", 4},
     {"bilevel_none", "TIFF II T1", 1},
     {"bilevel_packbits", "TIFF II T1 PackBits", 1},
     {"bilevel_lzw_mm", "TIFF MM T1 LZW", 1},
@@ -244,18 +246,23 @@ TEST(TiffTags, GrayResponseCurve) {
   }
 }
 
+// ColorMap values are intensities of 16 bits: a map that reaches neither black
+// nor white keeps its colours (a quantised photograph's palette); a map of
+// values below 256 is an old writer's 8-bit map.
 TEST(TiffTags, ColorMapScaling) {
   std::vector<uint16_t> wide = {0, 65535, 0, 32768, 0, 0, 65535, 0, 0, 0, 0, 65535};  // 4 entries x 3
   std::vector<uint16_t> narrow = {1000, 2000, 3000, 4000, 1000, 1000, 1000, 1000, 4000, 4000, 4000, 4000};
+  std::vector<uint16_t> eight = {0, 255, 0, 128, 0, 0, 255, 0, 0, 0, 0, 255};
   std::vector<uint16_t> flat(12, 32768);
   struct {
     const char* name;
     std::vector<uint16_t> map;
     std::vector<std::string> entries;
   } cases[] = {
-      {"map_wide", wide, {"000000", "FF0000", "00FF00", "7F00FF"}},
-      {"map_narrow", narrow, {"0000FF", "5500FF", "AA00FF", "FF00FF"}},  // stretched over 0 to 255
-      {"map_flat", flat, {"7F7F7F", "7F7F7F", "7F7F7F", "7F7F7F"}},      // all equal: 16 to 8 bits
+      {"map_wide", wide, {"000000", "FF0000", "00FF00", "8000FF"}},
+      {"map_narrow", narrow, {"03030F", "07030F", "0B030F", "0F030F"}},  // dark, as written
+      {"map_8bit", eight, {"000000", "FF0000", "00FF00", "8000FF"}},
+      {"map_flat", flat, {"808080", "808080", "808080", "808080"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
