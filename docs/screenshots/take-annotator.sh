@@ -8,24 +8,12 @@
 # xdotool and imagemagick.
 # Usage: docs/screenshots/take-annotator.sh [build dir]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-pmvx=${1:-$root/build}/pmvx
-out=${PMVX_SHOTS:-$root/docs/screenshots}
-work=$(mktemp -d)
-trap 'kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=:122 XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
-chmod 700 "$work"
-mkdir -p "$XDG_CONFIG_HOME/pmvx" "$work/pics"
-printf '[PM_ControlPanel]\nLogoDisplayTime=0\n' > "$XDG_CONFIG_HOME/pmvx/settings.ini"
-cp "$root"/samples/* "$work/pics/"
+. "$(dirname "$0")/screen.sh" :122 "$@"
+copy_samples pics
+start_screen
 # Labels: number, name, dimensions and the annotation line.
 printf '[PMVexaProgram]\nPV_ProgramOptionsVersion=Version 1.00  (4/24/95)\nPV_ImageLabelOption=141\n' \
   > "$work/pics/PMVX.INI"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & pids="$!"
-sleep 1
-openbox >/dev/null 2>&1 & pids="$pids $!"
-sleep 1
-shot() { import -window root "$work/full.png"; convert "$work/full.png" -crop "$2" +repage -colors 192 "PNG8:$out/$1.png"; }
 (cd "$work/pics" && exec "$pmvx" "$work/pics") & app=$!; pids="$pids $app"
 sleep 3
 xdotool windowactivate --sync "$(xdotool search --name '^PM Vexa$' | head -1)"

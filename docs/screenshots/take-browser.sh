@@ -7,21 +7,9 @@
 # information (Ctrl+I).  Needs xvfb, openbox, xdotool, xclip and imagemagick.
 # Usage: docs/screenshots/take-browser.sh [build dir]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-pmvx=${1:-$root/build}/pmvx
-out=$root/docs/screenshots
-work=$(mktemp -d)
-trap 'kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=:119 XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
-chmod 700 "$work"
-mkdir -p "$XDG_CONFIG_HOME/pmvx" "$work/x/pics"
-printf '[PM_ControlPanel]\nLogoDisplayTime=0\n' > "$XDG_CONFIG_HOME/pmvx/settings.ini"
-cp "$root"/samples/* "$work/x/pics/"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & pids="$!"
-sleep 1
-openbox >/dev/null 2>&1 & pids="$pids $!"
-sleep 1
-shot() { import -window root "$work/full.png"; convert "$work/full.png" -crop 770x580+125+92 +repage -colors 192 "PNG8:$out/$1.png"; }
+. "$(dirname "$0")/screen.sh" :119 "$@"
+copy_samples x/pics
+start_screen
 (cd "$work/x" && exec "$pmvx" pics) & app=$!; pids="$pids $app"
 sleep 4
 xdotool windowactivate --sync "$(xdotool search --name '^PM Vexa$' | head -1)"

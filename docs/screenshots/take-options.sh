@@ -8,27 +8,15 @@
 # (Ctrl+D) with those options.  Needs xvfb, openbox, xdotool and
 # imagemagick.  Usage: docs/screenshots/take-options.sh [build dir]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-pmvx=${1:-$root/build}/pmvx
-out=$root/docs/screenshots
-work=$(mktemp -d)
-trap 'kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=:120 XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
-chmod 700 "$work"
-mkdir -p "$XDG_CONFIG_HOME/pmvx" "$work/pics"
-printf '[PM_ControlPanel]\nLogoDisplayTime=0\n' > "$XDG_CONFIG_HOME/pmvx/settings.ini"
-cp "$root"/samples/* "$work/pics/"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & pids="$!"
-sleep 1
-openbox >/dev/null 2>&1 & pids="$pids $!"
-sleep 1
-shot() { import -window root "$work/full.png"; convert "$work/full.png" -crop "$2" +repage -colors 192 "PNG8:$out/$1.png"; }
+. "$(dirname "$0")/screen.sh" :120 "$@"
+copy_samples pics
+start_screen
 (cd "$work/pics" && exec "$pmvx" .) & app=$!; pids="$pids $app"
 sleep 4
 xdotool windowactivate --sync "$(xdotool search --name '^PM Vexa$' | head -1)"
 xdotool key alt+o; sleep 0.5; xdotool key g; sleep 1.2
 xdotool mousemove 337 455 click 1; sleep 0.3                    # the slider's arm
-for i in $(seq 15); do xdotool key Right; done; sleep 0.6
+for _ in $(seq 15); do xdotool key Right; done; sleep 0.6
 shot slide-group-options 484x386+270+200
 xdotool key Return; sleep 0.7
 xdotool key alt+o; sleep 0.5; xdotool key o; sleep 1.5

@@ -5,21 +5,13 @@
 # xvfb, openbox, xdotool, imagemagick and ghostscript.
 # Usage: docs/screenshots/take-print.sh [build dir]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
-out=$root/docs/screenshots
-work=$(mktemp -d)
-trap '"$root/scripts/test-cupsd.sh" stop "$work/cupsd"; kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/screen.sh" :98 "$@"
+stop_scheduler() { "$root/scripts/test-cupsd.sh" stop "$work/cupsd"; }
+on_exit=stop_scheduler
 "$root/scripts/test-cupsd.sh" start "$work/cupsd"
 [[ -S $work/cupsd/cups.sock ]] || { echo "no scheduler, no screenshots"; exit 1; }
-mkdir -m 700 "$work/rt"
-export DISPLAY=:98 XDG_RUNTIME_DIR=$work/rt XDG_CONFIG_HOME=$work/config CUPS_SERVER=$work/cupsd/cups.sock
-mkdir -p "$work/config/pmvx"
-printf '[PM_ControlPanel]\nLogoDisplayTime=0\n' >"$work/config/pmvx/settings.ini"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & pids="$!"
-sleep 1
-openbox >/dev/null 2>&1 & pids="$pids $!"
-sleep 1
+export CUPS_SERVER=$work/cupsd/cups.sock
+start_screen
 # The active window with its frame, cropped from the screen.
 shot() {
   eval "$(xdotool getactivewindow getwindowgeometry --shell)"

@@ -4,20 +4,11 @@
 # broken file, so that the work thread shows its per-file message.  Needs
 # xvfb, xdotool and imagemagick.  Usage: docs/screenshots/take.sh [build dir]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-pmvx=${1:-$root/build}/pmvx
-out=$root/docs/screenshots
-work=$(mktemp -d)
-trap 'kill ${pids:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=:97 XDG_RUNTIME_DIR=$work
-chmod 700 "$work"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & pids="$!"
-sleep 1
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & pids="$pids $!"; sleep 1; fi
-mkdir "$work/pics"
-cp "$root"/samples/* "$work/pics/"
+keep_logo=1
+. "$(dirname "$0")/screen.sh" :97 "$@"
+copy_samples pics
+start_screen
 head -c 300 /dev/zero | tr '\0' 'x' > "$work/pics/broken.gif"
-shot() { import -window root "$work/full.png"; convert "$work/full.png" -crop "$2" +repage -colors 192 "PNG8:$out/$1.png"; }
 win=770x580+125+92
 (cd "$work" && exec "$pmvx" "$work/pics") & app=$!; pids="$pids $app"
 sleep 0.7; shot logo 500x405+260+188
