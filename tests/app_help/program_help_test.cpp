@@ -17,6 +17,7 @@
 #include "app/program.h"
 #include "pmvx/automation.h"
 #include "support/program_run.h"
+#include "support/headless_environment.h"
 #include "pmvx/help.h"
 
 namespace fs = std::filesystem;
@@ -25,11 +26,7 @@ namespace {
 
 #define WAIT_MS 20000
 
-class HeadlessEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { PmvxHeadlessInstall(); }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+const auto* const g_env = AddHeadlessEnvironment(HEADLESS_VIEW);
 
 struct PanelWait {
   ULONG id;

@@ -15,17 +15,14 @@
 #include "output_fixture.h"
 #include "pmvx/automation.h"
 #include "slides/slidegroup.h"
+#include "support/headless_environment.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class HeadlessEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { PmvxHeadlessInstall(); }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+const auto* const g_env = AddHeadlessEnvironment(HEADLESS_VIEW);
 
 #define WAIT_MS 20000
 #define IDD_NOTICE_WRITING 3500

@@ -16,7 +16,7 @@
 
 #include "pmvx/automation.h"
 #include "pmvx/help.h"
-#include "resources/resources.h"
+#include "support/headless_environment.h"
 
 namespace {
 
@@ -27,14 +27,7 @@ namespace {
 
 const std::string kLibrary = std::string(PMVX_SOURCE_DIR) + "/resources/data/PMVX.HLP";
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    PmvxHeadlessInstall();
-    RegisterProgramResources();
-  }
-};
-const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_env = AddHeadlessEnvironment(HEADLESS_RESOURCES);
 
 std::set<ULONG> library_panels(const std::string& path) {
   std::vector<ULONG> ids(4096);

@@ -25,12 +25,12 @@
 #include "pmvx/dos.h"
 #include "pmvx/gpi.h"
 #include "pmvx/wp.h"
-#include "resources/resources.h"
 #include "tools/deleter.h"
 #include "tools/external.h"
 #include "tools/fileicon.h"
 #include "tools/pointers.h"
 #include "tools_support.h"
+#include "support/headless_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -38,14 +38,7 @@ namespace {
 
 #define WAIT_MS 60000
 
-class ToolsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    PmvxHeadlessInstall();
-    RegisterProgramResources();
-  }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ToolsEnvironment);
+const auto* const g_env = AddHeadlessEnvironment(HEADLESS_RESOURCES);
 
 std::vector<std::string> split(const std::string& inputs) {
   std::vector<PSZ> apsz(64);

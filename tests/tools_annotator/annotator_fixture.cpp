@@ -9,26 +9,14 @@
 
 #include "core/annotation.h"
 #include "pmvx/automation.h"
-#include "resources/resources.h"
+#include "support/headless_environment.h"
 
 namespace {
 
 // Every test of this folder runs with the headless view installed before the
 // first message queue exists, the program's resources registered, and a
 // user profile of its own.
-class HeadlessEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/pmvx-annotator-config-XXXXXX";
-    if (mkdtemp(szTemplate)) {
-      setenv("XDG_CONFIG_HOME", szTemplate, 1);
-      std::filesystem::create_directories(std::filesystem::path(szTemplate) / "pmvx");
-    }
-    PmvxHeadlessInstall();
-    RegisterProgramResources();
-  }
-};
-const ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+const auto* const g_env = AddHeadlessEnvironment(HEADLESS_RESOURCES | HEADLESS_PRIVATE_PROFILE);
 
 }  // namespace
 

@@ -15,14 +15,11 @@
 #include "pmvx/dos.h"
 #include "pmvx/gpi.h"
 #include "pmvx/win.h"
+#include "support/headless_environment.h"
 
 namespace {
 
-class HeadlessEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { PmvxHeadlessInstall(); }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+const auto* const g_env = AddHeadlessEnvironment(HEADLESS_VIEW);
 
 const DLGITEMDEF kItems[] = {
     {WC_STATIC, 10, "Caption", WS_VISIBLE | SS_TEXT | DT_CENTER, 6, 44, 288, 8, nullptr},
