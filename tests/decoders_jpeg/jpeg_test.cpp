@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+#include <unistd.h>
+
 #include "decoders/jpeg/jpeg.h"
 #include "platform/gpi/diagnostics.h"
 #include "support/decode_harness.h"
@@ -216,6 +219,85 @@ TEST(JpegDecoder, CmykFileBecomesTrueColour) {
       int iMax = 0;
       for (size_t i = 0; i < want.size(); ++i) iMax = std::max(iMax, std::abs((int)img.rgb[i] - (int)want[i]));
       EXPECT_LE(iMax, 3);
+    }
+  }
+}
+
+// Inks of one flat 8 x 8 block as a printer sees them (0 no ink, 255 full)
+// and the pel the decoder makes of them: each of red, green and blue is the
+// complement of its ink times the complement of black.
+struct InkCase {
+  BYTE abInk[4];  // cyan, magenta, yellow, black
+  const char* pszPel;
+};
+
+const InkCase kInkCases[] = {
+    {{0, 0, 0, 0}, "FFFFFF"},        {{255, 0, 0, 0}, "00FFFF"},    {{0, 0, 0, 255}, "000000"},
+    {{0, 128, 255, 0}, "FF7F00"},    {{100, 50, 25, 64}, "749AAC"}, {{0, 0, 255, 128}, "7F7F00"},
+};
+
+// Writes the ink cases as one CMYK JPEG file, block by block from the left,
+// with the library: without an Adobe marker the samples are the inks as they
+// stand; with one (transform 0, as the library writes it for CMYK) they are
+// stored inverted, as Adobe's applications write them.
+bool write_cmyk_jpeg(const std::string& path, bool fAdobe) {
+  FILE* pf = fopen(path.c_str(), "wb");
+  if (!pf) return false;
+  const JDIMENSION cx = 8 * (JDIMENSION)std::size(kInkCases), cy = 8;
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, pf);
+  cinfo.image_width = cx;
+  cinfo.image_height = cy;
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, JCS_CMYK);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  cinfo.write_Adobe_marker = fAdobe ? TRUE : FALSE;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(cx * 4);
+  for (JDIMENSION x = 0; x < cx; ++x)
+    for (int i = 0; i < 4; ++i) {
+      BYTE bInk = kInkCases[x / 8].abInk[i];
+      row[x * 4 + i] = fAdobe ? (JSAMPLE)(255 - bInk) : (JSAMPLE)bInk;
+    }
+  JSAMPROW pRow = row.data();
+  while (cinfo.next_scanline < cy) jpeg_write_scanlines(&cinfo, &pRow, 1);
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return fclose(pf) == 0;
+}
+
+// A plain CMYK file holds the inks as they stand, one with an Adobe marker
+// holds them inverted; both give the same true-colour pels.
+TEST(JpegDecoder, CmykInksAreInvertedOnlyUnderAnAdobeMarker) {
+  struct {
+    bool fAdobe;
+    const char* pszType;
+  } const aFiles[] = {{false, " CMYK Huff"}, {true, " (Adobe) CMYK Huff"}};
+  for (const auto& f : aFiles) {
+    SCOPED_TRACE(f.pszType);
+    char szPath[] = "/tmp/pmvx_jpeg_cmyk_XXXXXX";
+    int fd = mkstemp(szPath);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(write_cmyk_jpeg(szPath, f.fAdobe));
+    DecodedImage img = DecodeFile(LoadJPEGFile, szPath);
+    unlink(szPath);
+    ASSERT_EQ(img.usStatus, JPEG_OK);
+    EXPECT_STREQ(img.iis.szType, f.pszType);
+    EXPECT_EQ(img.iis.cBitCount, 24);
+    ASSERT_EQ(img.bmih.cx, 8 * std::size(kInkCases));
+    ASSERT_EQ(img.bmih.cy, 8u);
+    for (size_t i = 0; i < std::size(kInkCases); ++i) {
+      const InkCase& c = kInkCases[i];
+      for (ULONG y : {0u, 7u})
+        EXPECT_EQ(img.Pel((ULONG)(8 * i + 3), y), c.pszPel)
+            << "inks " << (int)c.abInk[0] << " " << (int)c.abInk[1] << " " << (int)c.abInk[2] << " "
+            << (int)c.abInk[3] << " at row " << y;
     }
   }
 }
