@@ -1,5 +1,6 @@
 // pmvx-batch print and build --pdf: the program's own print path from the
 // command line, into a PDF file and onto the private scheduler's queues.
+#include <cups/cups.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -122,12 +123,16 @@ TEST_F(BatchPrintTest, PrintsOnTheQueueNamedWithTheDitheringAsked) {
   BatchRun r = batch(sDir, "build pics --save group.vx1");
   ASSERT_EQ(r.rc, 0) << r.err;
   setenv("CUPS_SERVER", (kCupsDir + "/cups.sock").c_str(), 1);
+  // This run's job is the one after the newest so far; its pages are read
+  // once the scheduler has ended it.
+  int idBefore = LastJobId("mono");
   r = batch(sDir, "print group.vx1 --printer mono --dither threshold");
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "pmvx-batch: printed on mono\n");
-  WaitIdle("mono");
-  std::string doc = NewestDocument("mono");
-  EXPECT_NE(doc.find("/BitsPerComponent 1"), std::string::npos);
+  JobEnd job = WaitJobAfter("mono", idBefore);
+  ASSERT_NE(job.id, 0);
+  ASSERT_EQ(job.state, IPP_JSTATE_COMPLETED) << SchedulerLog();
+  EXPECT_NE(Document(job.id).find("/BitsPerComponent 1"), std::string::npos);
   EXPECT_EQ(int(RenderPages(Output("mono"), 20, true).size()),
             expected_pages(slurp(sDir + "/group.vx1"), 2450, 3200));
 

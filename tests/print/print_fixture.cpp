@@ -136,47 +136,91 @@ void CupsTest::TearDown() {
   if (!sDir.empty()) fs::remove_all(sDir, ec);
 }
 
-std::string CupsTest::NewestDocument(const std::string& queue) {
+namespace {
+
+// The polls of a wait: a bound that only stops a broken run, far beyond any
+// job of these tests.
+constexpr int kPolls = 1800;
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+struct JobFact {
+  int id;
+  int state;
+};
+
+// The queue's jobs (which: CUPS_WHICHJOBS_...); false when the scheduler
+// did not answer.
+bool list_jobs(const std::string& queue, int which, std::vector<JobFact>* pv) {
   cups_job_t* jobs = nullptr;
-  int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-  int id = 0;
-  for (int i = 0; i < n; ++i) id = std::max(id, jobs[i].id);
+  int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, which);
+  if (n < 0) return false;
+  pv->clear();
+  for (int i = 0; i < n; ++i) pv->push_back(JobFact{jobs[i].id, int(jobs[i].state)});
   cupsFreeJobs(n, jobs);
+  return true;
+}
+
+// As list_jobs, asked again while the scheduler does not answer.
+std::vector<JobFact> jobs_of(const std::string& queue, int which) {
+  std::vector<JobFact> v;
+  for (int i = 0; i < kPolls && !list_jobs(queue, which, &v); ++i) std::this_thread::sleep_for(kPoll);
+  return v;
+}
+
+JobFact newest(const std::vector<JobFact>& v) {
+  JobFact j{0, 0};
+  for (const JobFact& f : v)
+    if (f.id > j.id) j = f;
+  return j;
+}
+
+}  // namespace
+
+std::string CupsTest::Document(int id) {
   char sz[32];
   snprintf(sz, sizeof sz, "/spool/d%05d-001", id);
   std::ifstream f(kCupsDir + sz, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-int CupsTest::JobCount(const std::string& queue) {
-  cups_job_t* jobs = nullptr;
-  int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-  cupsFreeJobs(n, jobs);
-  return n;
-}
+std::string CupsTest::NewestDocument(const std::string& queue) { return Document(LastJobId(queue)); }
+
+int CupsTest::JobCount(const std::string& queue) { return int(jobs_of(queue, CUPS_WHICHJOBS_ALL).size()); }
+
+int CupsTest::LastJobId(const std::string& queue) { return newest(jobs_of(queue, CUPS_WHICHJOBS_ALL)).id; }
 
 void CupsTest::WaitIdle(const std::string& queue) {
-  for (int i = 0; i < 1200; ++i) {
-    cups_job_t* jobs = nullptr;
-    int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
-    cupsFreeJobs(n, jobs);
-    if (n <= 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::vector<JobFact> v;
+  for (int i = 0; i < kPolls; ++i) {
+    if (list_jobs(queue, CUPS_WHICHJOBS_ACTIVE, &v) && v.empty()) return;
+    std::this_thread::sleep_for(kPoll);
   }
+  ADD_FAILURE() << "queue " << queue << " never became idle\n" << SchedulerLog();
 }
 
-int CupsTest::NewestJobState(const std::string& queue) {
-  cups_job_t* jobs = nullptr;
-  int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-  int id = 0, state = 0;
-  for (int i = 0; i < n; ++i)
-    if (jobs[i].id > id) {
-      id = jobs[i].id;
-      state = jobs[i].state;
+CupsTest::JobEnd CupsTest::WaitJobAfter(const std::string& queue, int idAfter) {
+  JobFact j{0, 0};
+  for (int i = 0; i < kPolls; ++i) {
+    std::vector<JobFact> v;
+    if (list_jobs(queue, CUPS_WHICHJOBS_ALL, &v)) {
+      j = newest(v);
+      if (j.id > idAfter && j.state >= IPP_JSTATE_CANCELED) return JobEnd{j.id, j.state};
     }
-  cupsFreeJobs(n, jobs);
-  return state;
+    std::this_thread::sleep_for(kPoll);
+  }
+  ADD_FAILURE() << "no job after " << idAfter << " on " << queue << " ended (newest " << j.id << ", state " << j.state
+                << ")\n"
+                << SchedulerLog();
+  return JobEnd{};
 }
+
+std::string CupsTest::SchedulerLog() const {
+  std::ifstream f(kCupsDir + "/log/error_log");
+  std::string s(std::istreambuf_iterator<char>(f), {});
+  return s.size() > 4000 ? s.substr(s.size() - 4000) : s;
+}
+
+int CupsTest::NewestJobState(const std::string& queue) { return newest(jobs_of(queue, CUPS_WHICHJOBS_ALL)).state; }
 
 BOOL CupsTest::Print(const std::string& queue, const PrintBitmapFixture& bm, ULONG cySlide, USHORT usDither) {
   DEVOPENSTRUC dos{};

@@ -51,13 +51,28 @@ class CupsTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Waits until the queue has no job left to do.
+  // Waits until the queue has no job left to do.  A scheduler that does not
+  // answer is asked again, never taken for an idle queue.
   void WaitIdle(const std::string& queue);
   // The state (IPP_JSTATE_...) of the queue's newest job, 0 when it has none.
   int NewestJobState(const std::string& queue);
   int JobCount(const std::string& queue);
+  // The newest job's id, 0 when the queue has none.
+  int LastJobId(const std::string& queue);
+  // Waits until the queue's newest job after idAfter has ended (completed,
+  // cancelled or aborted); its id and state, or {0, 0} (and a failure that
+  // shows the scheduler's log) when none ends.
+  struct JobEnd {
+    int id = 0;
+    int state = 0;
+  };
+  JobEnd WaitJobAfter(const std::string& queue, int idAfter);
+  // The scheduler's error log, for failure messages.
+  std::string SchedulerLog() const;
   // The document the queue's newest job was sent, as the scheduler keeps it.
   std::string NewestDocument(const std::string& queue);
+  // The document of the job with that id.
+  std::string Document(int id);
   std::string Output(const std::string& queue) const { return kCupsDir + "/out/" + queue + ".ps"; }
   // Prints the bitmap on the queue through PrintBitmap as the work thread does.
   BOOL Print(const std::string& queue, const PrintBitmapFixture& bm, ULONG cySlide, USHORT usDither);
