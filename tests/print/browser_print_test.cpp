@@ -47,3 +47,48 @@ TEST_F(BrowserPrint, AnImagePrintsOnOnePageWithItsProportions) {
   EXPECT_NEAR(double(b.x2 - b.x1) / (b.y2 - b.y1), 1.5, 0.05);
   EXPECT_GT(b.x2 - b.x1, pages[0].cx * 8 / 10) << "scaled to the page's width";
 }
+
+namespace {
+
+// A Windows 3.0 bitmap file of one bit per pel, black entry 0 and white
+// entry 1: the left half white, the right half black.
+void write_halves(const fs::path& path, ULONG cx, ULONG cy) {
+  ULONG cbRow = (cx + 31) / 32 * 4;
+  std::vector<BYTE> v(62 + size_t(cbRow) * cy, 0);
+  v[0] = 'B', v[1] = 'M';
+  put32(v, 2, ULONG(v.size()));
+  put32(v, 10, 62);
+  put32(v, 14, 40);
+  put32(v, 18, cx);
+  put32(v, 22, cy);
+  put16(v, 26, 1);
+  put16(v, 28, 1);
+  v[58] = v[59] = v[60] = 0xFF;  // entry 1 white
+  for (ULONG y = 0; y < cy; y++)
+    for (ULONG x = 0; x < cx / 2; x++) v[62 + size_t(y) * cbRow + x / 8] |= BYTE(0x80 >> (x % 8));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), (std::streamsize)v.size());
+}
+
+}  // namespace
+
+TEST_F(BrowserPrint, ATwoColourImagePrintsAsItIsShown) {
+  write_halves(Pic("halves.bmp"), 40, 20);
+  Start({"-b", Pic("halves.bmp")});
+  HWND f = WaitBrowser();
+  ASSERT_NE(f, NULLHANDLE);
+  ASSERT_EQ(state_of(f)->iis.ulColors, 2u);
+  Pels shown = read_pels(client_of(f));
+  ASSERT_EQ(shown.at(5, 5), 0xFFFFFFu) << "the left half is shown white";
+  ASSERT_EQ(shown.at(35, 5), 0u) << "the right half is shown black";
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_PRINT_OPT));
+  ASSERT_TRUE(wait([&] { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_SPOOLING) == 1; }));
+  ASSERT_TRUE(wait([&] { return !state_of(f)->fBusy && Enabled(f, MI_BR_PRINT_OPT); }));
+  ASSERT_TRUE(wait([&] { return active_jobs() == 0 && fs::exists(kCupsDir + "/out/colour.ps"); }));
+  std::vector<Page> pages = RenderPages(kCupsDir + "/out/colour.ps", 30);
+  ASSERT_EQ(pages.size(), 1u);
+  // Only the right half is inked: a square in the right half of the page.
+  Box b = InkBox(pages[0]);
+  ASSERT_GT(b.x2, b.x1);
+  EXPECT_NEAR(double(b.x2 - b.x1) / (b.y2 - b.y1), 1.0, 0.1);
+  EXPECT_GT(b.x1, pages[0].cx * 4 / 10);
+}
