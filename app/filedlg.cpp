@@ -1,13 +1,16 @@
 // The file dialog procedures.  Each sets its dialog's window id to its help
 // id, centres the dialog, keeps in the file list only the names of its type
-// (FDM_FILTER), and decides whether a chosen name is taken (FDM_VALIDATE):
-// Open and Add more files take any name; Save as and Export ask before an
-// existing file is replaced.  The browser's Save as has its procedure with
-// the browser.
+// (FDM_FILTER), shows that type in its type field, and decides whether a
+// chosen name is taken (FDM_VALIDATE): Open and Add more files take any
+// name; Save as and Export give a name without extension theirs, then ask
+// before an existing file is replaced.  Add more files filters by the
+// extensions typed in its file name field, and shows them as its type.  The
+// browser's Save as has its procedure with the browser.
 #include "app/filedlg.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/message_dialog.h"
 #include "core/progress.h"
@@ -34,14 +37,44 @@ const FileDlgRow aFileDlgRows[] = {
     {FILEDLG_EXPORT, TRUE, IDS_EXPORT_TITLE, IDS_EXPORT_BUTTON, IDS_EXPORT_PATTERN, ExportFileDlgProc},
 };
 
+// The type field of Add more files: the extensions of its name field (the
+// part after the last "/") as patterns, "GIF, jpg" giving "*.GIF *.JPG".
+VOID show_typed_extensions(HWND hwnd) {
+  CHAR szField[CCHMAXPATHNAME] = "";
+  WinQueryDlgItemText(hwnd, DID_FILENAME_ED, sizeof szField, szField);
+  PCSZ pszSlash = strrchr(szField, '/');
+  std::string sTypes;
+  for (PCSZ p = pszSlash ? pszSlash + 1 : szField; *p;) {
+    p += strspn(p, EXTENSION_SEPARATORS);
+    size_t cbWord = strcspn(p, EXTENSION_SEPARATORS);
+    if (cbWord == 0) break;
+    std::string sWord(p, cbWord);
+    for (char& c : sWord) c = (char)toupper((unsigned char)c);
+    if (sWord != "*") sTypes += (sTypes.empty() ? "*." : " *.") + sWord;
+    p += cbWord;
+  }
+  WinSetDlgItemText(hwnd, DID_FILTER_CB, sTypes.c_str());
+}
+
 // Common handling; pszPattern is the type the list keeps (NULL: the
-// extensions typed in the file name field), fAsk whether an existing file
-// needs the user's leave.
+// extensions typed in the file name field), fAsk whether the name is one to
+// write: it gets the dialog's extension when it has none, and an existing
+// file needs the user's leave.
 MRESULT file_dialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT idHelp, PCSZ pszPattern, BOOL fAsk) {
   switch (msg) {
     case WM_INITDLG:
       WinSetWindowUShort(hwnd, QWS_ID, idHelp);
       CenterWindow(hwnd);
+      if (pszPattern)
+        WinSetDlgItemText(hwnd, DID_FILTER_CB, pszPattern);
+      else
+        show_typed_extensions(hwnd);
+      break;
+    case WM_CONTROL:
+      if (!pszPattern && SHORT1FROMMP(mp1) == DID_FILENAME_ED && SHORT2FROMMP(mp1) == EN_CHANGE) {
+        show_typed_extensions(hwnd);
+        return nullptr;
+      }
       break;
     case FDM_FILTER: {
       PCSZ pszName = static_cast<PCSZ>(PVOIDFROMMP(mp1));
@@ -55,7 +88,7 @@ MRESULT file_dialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT idHelp,
     }
     case FDM_VALIDATE:
       if (!fAsk) return MRFROMLONG(TRUE);
-      return MRFROMLONG(ConfirmOverwrite(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))));
+      return MRFROMLONG(ConfirmSaveName(hwnd, static_cast<PSZ>(PVOIDFROMMP(mp1)), CCHMAXFILEDLGNAME, pszPattern));
   }
   return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
 }

@@ -102,18 +102,21 @@ VOID destroy_window(HWND* phwnd) {
 }  // namespace
 
 // The Save as file dialog: its window id is its help id; its list keeps BMP
-// files; an existing file is replaced only when the user agrees.
+// files, as its type field says; a name without extension gets ".BMP", and
+// an existing file is replaced only when the user agrees.
 MRESULT EXPENTRY BrowserSaveFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       WinSetWindowUShort(hwnd, QWS_ID, IDD_BROWSER_SAVEAS);
       CenterWindow(hwnd);
+      WinSetDlgItemText(hwnd, DID_FILTER_CB, "*.BMP");
       break;
     case FDM_FILTER: {
       PCSZ pszName = static_cast<PCSZ>(PVOIDFROMMP(mp1));
       return MRFROMLONG(pszName && CheckFileExtension(pszName, "*.BMP"));
     }
-    case FDM_VALIDATE: return MRFROMLONG(ConfirmOverwrite(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))));
+    case FDM_VALIDATE:
+      return MRFROMLONG(ConfirmSaveName(hwnd, static_cast<PSZ>(PVOIDFROMMP(mp1)), CCHMAXFILEDLGNAME, "*.BMP"));
   }
   return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
 }

@@ -140,3 +140,18 @@ BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName) {
   return ShowMessage(hwnd, hwnd, IDS_OVERWRITE_CAPTION, IDS_OVERWRITE_TEXT, MB_YESNO | MB_DEFBUTTON2 | MB_WARNING) ==
          MBID_YES;
 }
+
+BOOL ConfirmSaveName(HWND hwnd, PSZ pszFullName, ULONG cchFullName, PCSZ pszPattern) {
+  if (!pszFullName || cchFullName == 0) return FALSE;
+  PCSZ pszBase = strrchr(pszFullName, '/');
+  pszBase = pszBase ? pszBase + 1 : pszFullName;
+  // A leading dot makes a hidden name, not an extension.
+  BOOL fExtension = pszBase[0] && strchr(pszBase + 1, '.') != nullptr;
+  PCSZ pszExt = pszPattern ? strchr(pszPattern, '.') : nullptr;
+  if (pszBase[0] && !fExtension && pszExt && pszExt[1]) {
+    size_t cch = strlen(pszFullName), cchExt = strlen(pszExt);
+    if (cch + cchExt >= cchFullName) return FALSE;
+    memcpy(pszFullName + cch, pszExt, cchExt + 1);
+  }
+  return ConfirmOverwrite(hwnd, pszFullName);
+}

@@ -63,5 +63,13 @@ USHORT ShowMessage(HWND hwnd, HWND hwndOwner, ULONG idCaption, ULONG idText, ULO
 // or the user agreed to replace it (No is the default).
 BOOL ConfirmOverwrite(HWND hwnd, PCSZ pszFullName);
 
+// The name a save dialog writes, asked about as ConfirmOverwrite does: a
+// name whose last part has no extension gets the dialog's own (pszPattern
+// "*.VX1" gives ".VX1") first, so that the question is about the file that
+// will be written and the dialog's list shows it later; a name with another
+// extension stays as typed.  pszFullName is a buffer of cchFullName bytes;
+// FALSE when the longer name does not fit or the user keeps the file.
+BOOL ConfirmSaveName(HWND hwnd, PSZ pszFullName, ULONG cchFullName, PCSZ pszPattern);
+
 // The procedure of dialog 4700; the dialog's parameter is a DLGPARMS.
 MRESULT EXPENTRY MessageDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -19,8 +19,6 @@
 
 namespace {
 
-#define EXTENSION_SEPARATORS " \t,;.+&"
-
 // The up to three characters after the last "." of the name's last
 // component; empty when it has none.
 std::string name_extension(PCSZ pszFileName) {

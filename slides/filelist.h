@@ -37,9 +37,12 @@ inline constexpr char szListedImageExtensions[] = ""
 #define LISTFILE_NONE_IN_CURDIR 7  // shown for code 2 by New from current directory
 #define LISTFILE_TOO_MANY 8        // more names than the list's FILELIST_SLOTS slots
 
+// The characters that separate the words of an extension list.
+#define EXTENSION_SEPARATORS " \t,;.+&"
+
 // TRUE when the file name (the part after the last "/") has an extension,
 // the up to three characters after its last ".", and that extension equals
-// one of the words of pszExtensions (separated by any of " \t,;.+&"),
+// one of the words of pszExtensions (separated by EXTENSION_SEPARATORS),
 // compared without regard to case.  A name whose whole extension is a long
 // spelling of an image extension ("photo.jpeg") counts as its short form
 // ("JPG") and as its whole extension ("JPEG").

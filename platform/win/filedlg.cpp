@@ -2,7 +2,11 @@
 // template (file name field, type field, OK, Cancel, Help) whose procedure is
 // the caller's, so that FDM_FILTER and FDM_VALIDATE reach the program; the
 // view asks the user for the name and checks it through those messages.
+// The view shows the labels and the type text the procedure leaves in the
+// template's fields, and hands on what the person types into the name field,
+// so that a procedure whose filter follows that field is asked again.
 #include <cstring>
+#include <vector>
 
 #include "pmvx/view.h"
 #include "win/models.h"
@@ -17,7 +21,8 @@ DLGTEMPLATEDEF file_template(const FILEDLG& fd, std::vector<DLGITEMDEF>& items) 
       {WC_STATIC, DID_FILENAME_TXT, "File name:", text, 6, 100, 200, 8, nullptr},
       {WC_ENTRYFIELD, DID_FILENAME_ED, "", WS_VISIBLE | ES_MARGIN | ES_AUTOSCROLL, 6, 88, 200, 8, nullptr},
       {WC_STATIC, DID_FILTER_TXT, "Type of file:", text, 6, 74, 200, 8, nullptr},
-      {WC_ENTRYFIELD, DID_FILTER_CB, "<All Files>", WS_VISIBLE | ES_READONLY, 6, 62, 200, 8, nullptr},
+      {WC_ENTRYFIELD, DID_FILTER_CB, fd.pszIType ? fd.pszIType : "<All Files>", WS_VISIBLE | ES_READONLY, 6, 62,
+       200, 8, nullptr},
       {WC_STATIC, DID_DIRECTORY_TXT, "Directory:", text, 6, 48, 200, 8, nullptr},
       {WC_STATIC, DID_FILES_TXT, "File:", text, 6, 36, 200, 8, nullptr},
       {WC_BUTTON, DID_OK_PB, fd.pszOKButton ? fd.pszOKButton : "OK", WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT, 6, 6,
@@ -90,6 +95,12 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   snprintf(req.szTitle, sizeof req.szTitle, "%s", d.pszTitle);
   snprintf(req.szOKButton, sizeof req.szOKButton, "%s", pfild->pszOKButton ? pfild->pszOKButton : "OK");
   snprintf(req.szInitial, sizeof req.szInitial, "%s", pfild->szFullFile);
+  // A save dialog shows its files without letting them be picked unless
+  // asked to.
+  req.fFileList = !(pfild->fl & FDS_SAVEAS_DIALOG) || (pfild->fl & FDS_ENABLEFILELB);
+  WinQueryDlgItemText(dlg, DID_FILENAME_TXT, sizeof req.szNameLabel, req.szNameLabel);
+  WinQueryDlgItemText(dlg, DID_FILTER_TXT, sizeof req.szTypeLabel, req.szTypeLabel);
+  WinQueryDlgItemText(dlg, DID_FILTER_CB, sizeof req.szType, req.szType);
   bool disabled_owner = false;
   if (hwndOwner && hwndOwner != HWND_DESKTOP && WinIsWindowEnabled(hwndOwner)) {
     WinEnableWindow(hwndOwner, FALSE);
@@ -110,12 +121,29 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   return dlg;
 }
 
-BOOL PmvxFileDlgValidate(HWND hwndDlg, PCSZ pszFullName) {
-  return LONGFROMMR(WinSendMsg(hwndDlg, FDM_VALIDATE, const_cast<char*>(pszFullName ? pszFullName : ""),
-                               MPFROM2SHORT(DID_FILENAME_ED, 1))) != 0;
+BOOL PmvxFileDlgValidate(HWND hwndDlg, PSZ pszFullName, ULONG cchFullName) {
+  if (!pszFullName || cchFullName == 0) return FALSE;
+  size_t cch = strnlen(pszFullName, cchFullName);
+  if (cch >= cchFullName || cch >= CCHMAXFILEDLGNAME) return FALSE;
+  // The procedure may amend the name in place: a buffer of the size it
+  // expects, whatever the view's is.
+  std::vector<char> name(CCHMAXFILEDLGNAME, 0);
+  memcpy(name.data(), pszFullName, cch);
+  BOOL ok = LONGFROMMR(WinSendMsg(hwndDlg, FDM_VALIDATE, name.data(), MPFROM2SHORT(DID_FILENAME_ED, 1))) != 0;
+  name.back() = 0;
+  size_t cchTaken = strlen(name.data());
+  if (!ok || cchTaken == 0 || cchTaken >= cchFullName) return FALSE;
+  memcpy(pszFullName, name.data(), cchTaken + 1);
+  return TRUE;
 }
 
 BOOL PmvxFileDlgFilter(HWND hwndDlg, PCSZ pszFileName) {
   return LONGFROMMR(WinSendMsg(hwndDlg, FDM_FILTER, const_cast<char*>(pszFileName ? pszFileName : ""),
                                const_cast<char*>(""))) != 0;
+}
+
+BOOL PmvxFileDlgTyped(HWND hwndDlg, PCSZ pszText, PSZ pszType, ULONG cchType) {
+  if (!WinSetDlgItemText(hwndDlg, DID_FILENAME_ED, pszText ? pszText : "")) return FALSE;
+  if (pszType && cchType) WinQueryDlgItemText(hwndDlg, DID_FILTER_CB, (LONG)cchType, pszType);
+  return TRUE;
 }

@@ -41,6 +41,122 @@ TEST_F(Program, OpenOffersOnlySlideGroupFilesAndSaveAsAsksBeforeReplacing) {
 
 BOOL saved(PVOID) { return !dsplopts.fBusy && !dsplopts.fUnsaved; }
 
+// The names a save dialog writes: one without extension gets the dialog's
+// before the overwrite question, which is then about that name.
+TEST_F(Program, ANameTypedWithoutExtensionGetsTheDialogsBeforeTheQuestion) {
+  std::ofstream(dir_ / "there.VX1") << "x";
+  Start({});
+  struct Case {
+    const char* typed;  // in dir_
+    const char* pattern;
+    const char* written;  // "" when refused
+  };
+  const Case cases[] = {
+      {"group1", "*.VX1", "group1.VX1"},
+      {"picture", "*.BMP", "picture.BMP"},
+      {"group1.txt", "*.VX1", "group1.txt"},  // another extension stays
+      {"group1.", "*.VX1", "group1."},
+      {".hidden", "*.VX1", ".hidden.VX1"},  // a leading dot is no extension
+      {"there", "*.VX1", ""},               // there.VX1 exists: asked, No is the default
+  };
+  PmvxAutoClearEvents();
+  std::thread([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    for (const Case& c : cases) {
+      CHAR sz[CCHMAXFILEDLGNAME];
+      snprintf(sz, sizeof sz, "%s/%s", dir_.c_str(), c.typed);
+      BOOL ok = ConfirmSaveName(HWND_DESKTOP, sz, sizeof sz, c.pattern);
+      EXPECT_EQ(ok, c.written[0] != 0) << c.typed;
+      if (ok) {
+        EXPECT_EQ(std::string(sz), (dir_ / c.written).string()) << c.typed;
+      }
+    }
+    // A name that would no longer fit is refused, never cut.
+    CHAR szFull[16] = "/tmp/abcdefghij";
+    EXPECT_FALSE(ConfirmSaveName(HWND_DESKTOP, szFull, sizeof szFull, "*.VX1"));
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }).join();
+  PMVXEVENT ev[16];
+  ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 16), 16);
+  std::vector<std::string> asked;
+  for (ULONG i = 0; i < c; i++)
+    if (ev[i].ulKind == PMVX_EV_DIALOG_SHOWN && ev[i].id == IDD_MESSAGE) asked.push_back(ev[i].szTitle);
+  EXPECT_EQ(asked.size(), 1u) << "only there.VX1 is asked about";
+}
+
+// Save as "group1" writes group1.VX1, which Open then lists.
+TEST_F(Program, AGroupSavedWithoutExtensionIsListedByOpen) {
+  AddImage(0, "s.bmp");
+  Start({Pics()});
+  WaitBuilt(1);
+  PmvxAutoAnswerFileDialog((dir_ / "group1").c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_SAVEAS_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor(saved, nullptr, WAIT_MS));
+  EXPECT_TRUE(fs::exists(dir_ / "group1.VX1"));
+  EXPECT_FALSE(fs::exists(dir_ / "group1"));
+  EXPECT_STREQ(dsplopts.szGroupFile, (dir_ / "group1.VX1").c_str());
+  PmvxAutoClearEvents();
+  PmvxAutoAnswerFileDialog(nullptr, nullptr, dir_.c_str());
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(dsplopts.hwndFrame, MI_OPEN_OPT));
+  ASSERT_TRUE(PmvxAutoWaitFor([](PVOID) -> BOOL { return PmvxAutoCountEvents(PMVX_EV_FILE_DIALOG, 0) == 1; },
+                              nullptr, WAIT_MS));
+  PMVXEVENT ev[64];
+  ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 64), 64);
+  std::vector<std::string> listed;
+  for (ULONG i = 0; i < c; i++)
+    if (ev[i].ulKind == PMVX_EV_FILE_LIST) listed.push_back(ev[i].szText);
+  EXPECT_EQ(listed, std::vector<std::string>{"group1.VX1"});
+}
+
+// Each file dialog's fields as the person sees them: the labels, and the
+// type field naming what the list keeps; Add more files names the typed
+// extensions, and follows the field as it is typed into.
+TEST(FileDialogs, EachShowsItsLabelsAndTheTypeItsListKeeps) {
+  RegisterProgramResources();
+  PmvxHeadlessReset();
+  struct Case {
+    PFNWP proc;
+    const char* initial;
+    const char* typed;  // NULL: nothing typed
+    const char* name_label;
+    const char* type;  // the type field's label, a tab, its text
+  };
+  const Case cases[] = {
+      {OpenFileDlgProc, "*.VX1", nullptr, "File name:", "Type of file:\t*.VX1"},
+      {SaveAsFileDlgProc, "*.VX1", nullptr, "File name:", "Type of file:\t*.VX1"},
+      {ExportFileDlgProc, "*.BMP", nullptr, "File name:", "Type of file:\t*.BMP"},
+      {AddFilesFileDlgProc, "/pics/BMP GIF", nullptr, "Filename extensions:", "Type of file:\t*.BMP *.GIF"},
+      {AddFilesFileDlgProc, "/pics/BMP GIF", "*.tif, jpg", "Filename extensions:", "Type of file:\t*.TIF *.JPG"},
+  };
+  for (const Case& k : cases) {
+    PmvxAutoClearEvents();
+    if (k.typed) PmvxAutoAnswerFileDialog(nullptr, k.typed, nullptr);
+    std::thread([&] {
+      HAB hab = WinInitialize(0);
+      HMQ hmq = WinCreateMsgQueue(hab, 0);
+      static FILEDLG fd;
+      memset(&fd, 0, sizeof fd);
+      fd.cbSize = sizeof fd;
+      fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
+      fd.pfnDlgProc = k.proc;
+      snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s", k.initial);
+      EXPECT_NE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
+      WinDestroyMsgQueue(hmq);
+      WinTerminate(hab);
+    }).join();
+    PMVXEVENT ev[16];
+    ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 16), 16);
+    const PMVXEVENT* last = nullptr;
+    for (ULONG i = 0; i < c; i++)
+      if (ev[i].ulKind == PMVX_EV_FILE_FIELDS) last = &ev[i];
+    ASSERT_NE(last, nullptr) << k.initial;
+    EXPECT_STREQ(last->szTitle, k.name_label) << k.initial;
+    EXPECT_STREQ(last->szText, k.type) << k.initial << " typed " << (k.typed ? k.typed : "-");
+  }
+}
+
 TEST_F(Program, SaveAsThenOpenRestoresTheGroupAndClosingAsksNothing) {
   for (int i = 0; i < 3; i++) AddImage(0, "g" + std::to_string(i) + ".bmp");
   Start({Pics()});

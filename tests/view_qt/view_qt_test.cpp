@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QAbstractSpinBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include <cstring>
 #include <chrono>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -567,6 +569,140 @@ TEST_F(QtView, FileDialogAsksTheProceduresFilterAndValidation) {
     EXPECT_NE(std::find(g_filtered.begin(), g_filtered.end(), name), g_filtered.end()) << name;
   remove(group.c_str());
   remove(text.c_str());
+  rmdir(dir);
+}
+
+// A procedure that filters by the extension typed in the name field, as
+// Add more files does: it names its fields, shows the typed extension as the
+// type, and gives a name without extension ".VX1".
+MRESULT EXPENTRY typed_filter_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto field = [hwnd] {
+    char sz[256] = "";
+    WinQueryDlgItemText(hwnd, DID_FILENAME_ED, sizeof sz, sz);
+    const char* slash = strrchr(sz, '/');
+    return std::string(slash ? slash + 1 : sz);
+  };
+  switch (msg) {
+    case WM_INITDLG:
+      WinSetDlgItemText(hwnd, DID_FILENAME_TXT, "Filename extensions:");
+      WinSetDlgItemText(hwnd, DID_FILTER_TXT, "Type of file:");
+      WinSetDlgItemText(hwnd, DID_FILTER_CB, ("*." + field()).c_str());
+      break;
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == DID_FILENAME_ED && SHORT2FROMMP(mp1) == EN_CHANGE)
+        WinSetDlgItemText(hwnd, DID_FILTER_CB, ("*." + field()).c_str());
+      return nullptr;
+    case FDM_FILTER: {
+      std::string name = static_cast<const char*>(mp1), ext = "." + field();
+      return MRFROMLONG(name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0);
+    }
+    case FDM_VALIDATE: {
+      char* name = static_cast<char*>(mp1);
+      if (!strchr(strrchr(name, '/'), '.')) strcat(name, ".VX1");
+      return MRFROMLONG(TRUE);
+    }
+  }
+  return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(QtView, FileDialogShowsTheProceduresFieldsAndFiltersAsThePersonTypes) {
+  char dir[] = "/tmp/pmvx-filedlg-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string sub = std::string(dir) + "/sub";
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+  for (const char* n : {"a.gif", "b.jpg", "c.bmp"}) fclose(fopen((std::string(dir) + "/" + n).c_str(), "w"));
+
+  // What the person sees: the names the list shows in its folder, the
+  // fields' labels and the type text.
+  auto listed = [](QFileDialog* d) {
+    auto* view = d->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    for (int r = 0; view && r < view->model()->rowCount(view->rootIndex()); ++r)
+      names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+    names.sort();
+    return names.join(QLatin1Char(' '));
+  };
+  auto label = [](QFileDialog* d, const char* name) {
+    auto* l = d->findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QString();
+  };
+  auto type_into = [](QLineEdit* field, const QString& text) {
+    field->selectAll();
+    for (QChar ch : text) {
+      QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(field, &k);
+    }
+  };
+  // The person's steps, each taken once the dialog shows what it waits for.
+  int step = 0, ticks = 0;
+  QString failure;
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    QFileDialog* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) d = fd;
+    if (!d) return;
+    auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* type = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!field || !type) return;
+    if (++ticks > 1000) {  // only stops a broken test
+      failure = QStringLiteral("stuck at step %1: list '%2', type '%3'").arg(step).arg(listed(d), type->currentText());
+      d->reject();
+      return;
+    }
+    switch (step) {
+      case 0:  // the procedure's labels and type; files of the typed extension
+        if (listed(d) != QLatin1String("a.gif sub")) return;
+        EXPECT_EQ(label(d, "fileNameLabel"), QStringLiteral("Filename extensions:"));
+        EXPECT_EQ(label(d, "fileTypeLabel"), QStringLiteral("Type of file:"));
+        EXPECT_EQ(type->currentText(), QStringLiteral("*.gif"));
+        EXPECT_EQ(type->count(), 1);
+        EXPECT_EQ(field->text(), QStringLiteral("gif"));
+        type_into(field, QStringLiteral("jpg"));
+        step = 1;
+        return;
+      case 1: {  // typing another extension redoes the list; its files cannot be picked
+        if (listed(d) != QLatin1String("b.jpg sub")) return;
+        EXPECT_EQ(type->currentText(), QStringLiteral("*.jpg"));
+        auto* view = d->findChild<QListView*>(QStringLiteral("listView"));
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+          QModelIndex i = view->model()->index(r, 0, view->rootIndex());
+          EXPECT_EQ(bool(i.flags() & Qt::ItemIsSelectable), i.data().toString() == QLatin1String("sub"))
+              << i.data().toString().toStdString();
+        }
+        // A folder typed and Enter: into it, the field as it started.
+        type_into(field, QStringLiteral("sub"));
+        QMetaObject::invokeMethod(d, "accept");
+        step = 2;
+        return;
+      }
+      case 2:
+        if (d->directory().absolutePath() != QString::fromStdString(sub)) return;
+        EXPECT_EQ(field->text(), QStringLiteral("gif"));
+        EXPECT_EQ(type->currentText(), QStringLiteral("*.gif"));
+        type_into(field, QStringLiteral("new"));
+        QMetaObject::invokeMethod(d, "accept");
+        step = 3;
+        return;
+    }
+  });
+  person.start(20);
+  static FILEDLG fd;
+  memset(&fd, 0, sizeof fd);
+  fd.cbSize = sizeof fd;
+  fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER;  // no file list to pick from
+  fd.pfnDlgProc = typed_filter_proc;
+  fd.pszTitle = const_cast<char*>("Add More Files");
+  fd.pszOKButton = const_cast<char*>("~Add");
+  snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s/gif", dir);
+  ASSERT_TRUE(WinFileDlg(HWND_DESKTOP, frame_, &fd));
+  person.stop();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(fd.lReturn, DID_OK);
+  EXPECT_EQ(std::string(fd.szFullFile), sub + "/new.VX1") << "the name as the procedure took it";
+  for (const char* n : {"a.gif", "b.jpg", "c.bmp"}) remove((std::string(dir) + "/" + n).c_str());
+  rmdir(sub.c_str());
   rmdir(dir);
 }
 

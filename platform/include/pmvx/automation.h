@@ -159,7 +159,7 @@ BOOL PmvxAutoWaitDialog(ULONG idDialog, ULONG msTimeout, PHWND phwnd);
 #define PMVX_EV_WINDOW_SHOWN 3   // a frame became visible: hwnd, szText its title
 #define PMVX_EV_WINDOW_HIDDEN 4
 #define PMVX_EV_MESSAGE_BOX 5    // szTitle, szText, ulValue = the answer, id = the style
-#define PMVX_EV_FILE_DIALOG 6    // szTitle, szText = the name given ("" for cancel), ulValue = 1 taken
+#define PMVX_EV_FILE_DIALOG 6    // szTitle, szText = the name taken, or refused, ("" for cancel), ulValue = 1 taken
 #define PMVX_EV_FILE_LIST 7      // szText = one name the file list keeps
 #define PMVX_EV_ALARM 8          // ulValue = WA_*
 #define PMVX_EV_POINTER 9        // ulValue = the pointer (SPTR_* for system pointers)
@@ -169,6 +169,8 @@ BOOL PmvxAutoWaitDialog(ULONG idDialog, ULONG msTimeout, PHWND phwnd);
 #define PMVX_EV_HELP_PANEL 13    // hwnd = the help instance, id = the panel (PMVX_HELP_INDEX_PAGE: the index), szTitle its title
 #define PMVX_EV_HELP_CLOSED 14   // hwnd = the help instance: its help window closed
 #define PMVX_EV_JOB_PROPERTIES 15 // szTitle = the queue, szText = its options "name=v1,v2,...;", ulValue = 1 for OK
+#define PMVX_EV_FILE_FIELDS 16   // a file dialog's fields, at its start and after typing: szTitle = the name
+                                 // field's label, szText = the type field's label, a tab, the type field's text
 typedef struct _PMVXEVENT {
   ULONG ulKind;
   HWND hwnd;

@@ -111,6 +111,10 @@ typedef struct _PMVXFILEDLGREQ {
   CHAR szTitle[256];
   CHAR szOKButton[64];
   CHAR szInitial[4096]; // initial name or pattern, from the FILEDLG
+  BOOL fFileList;       // files may be picked from the list (else they are only shown)
+  CHAR szNameLabel[64]; // the file name field's label, as the procedure left it
+  CHAR szTypeLabel[64]; // the type field's label
+  CHAR szType[256];     // the type field's text: what the list keeps
 } PMVXFILEDLGREQ, *PPMVXFILEDLGREQ;
 
 typedef struct _PMVXVIEW {
@@ -134,7 +138,9 @@ typedef struct _PMVXVIEW {
   // The standard file dialog: TRUE with the chosen full name in pszFile (of
   // cchFile bytes), FALSE for cancel.  The view checks a name with
   // PmvxFileDlgValidate and filters with PmvxFileDlgFilter, which run the
-  // dialog procedure's FDM_VALIDATE/FDM_FILTER on its own thread.
+  // dialog procedure's FDM_VALIDATE/FDM_FILTER on its own thread; what the
+  // person types into the file name field goes to the dialog through
+  // PmvxFileDlgTyped, after which the list is filtered again.
   BOOL (*pfnFileDialog)(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile);
 
   void (*pfnAlarm)(ULONG fsType);
@@ -227,6 +233,13 @@ BOOL PmvxViewQueryPointerImage(HPOINTER hptr, PULONG pcx, PULONG pcy, PULONG pul
                                PLONG pyHot);
 // The button a message box of that style takes by default (MBID_*).
 ULONG PmvxMessageBoxDefault(ULONG flStyle);
-// The dialog procedure's answers for a view's file dialog.
-BOOL PmvxFileDlgValidate(HWND hwndDlg, PCSZ pszFullName);
+// The dialog procedure's answers for a view's file dialog.  The name to
+// validate is in a buffer of cchFullName bytes, which on TRUE holds the name
+// the procedure takes (it may have amended it, say with an extension); a
+// taken name that does not fit is refused, never cut.
+BOOL PmvxFileDlgValidate(HWND hwndDlg, PSZ pszFullName, ULONG cchFullName);
 BOOL PmvxFileDlgFilter(HWND hwndDlg, PCSZ pszFileName);
+// The file name field now holds pszText, as the person typed it: the
+// dialog's field takes it (its procedure hears of the change and may set the
+// type field), and the type field's text goes to pszType (cchType bytes).
+BOOL PmvxFileDlgTyped(HWND hwndDlg, PCSZ pszText, PSZ pszType, ULONG cchType);

@@ -975,7 +975,10 @@ BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindow
 
 // Messages to a file dialog's procedure.
 #define FDM_FILTER (WM_USER + 40)    // mp1 the file name (no path): TRUE keeps it in the list
-#define FDM_VALIDATE (WM_USER + 41)  // mp1 the chosen full name, mp2 MPFROM2SHORT(field, count): TRUE accepts
+// FDM_VALIDATE: mp1 the chosen full name, in a buffer of CCHMAXFILEDLGNAME
+// bytes that the procedure may amend (the name taken is the one it then
+// holds), mp2 MPFROM2SHORT(field, count): TRUE accepts.
+#define FDM_VALIDATE (WM_USER + 41)
 #define FDM_ERROR (WM_USER + 42)
 
 // Items of the file dialog's window.
@@ -995,6 +998,8 @@ BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindow
 #define DID_OK_PB DID_OK
 #define DID_CANCEL_PB DID_CANCEL
 
+#define CCHMAXFILEDLGNAME 4096
+
 typedef struct _FILEDLG {
   ULONG cbSize;
   ULONG fl;          // FDS_*
@@ -1004,12 +1009,12 @@ typedef struct _FILEDLG {
   PSZ pszTitle;
   PSZ pszOKButton;
   PFNWP pfnDlgProc;  // NULL: WinDefFileDlgProc
-  PSZ pszIType;
+  PSZ pszIType;      // the type field's text; NULL: "<All Files>"
   PVOID papszITypeList;
   PSZ pszIDrive;
   PVOID papszIDriveList;
   HMODULE hMod;
-  CHAR szFullFile[4096];  // in: initial name or pattern; out: the chosen full name
+  CHAR szFullFile[CCHMAXFILEDLGNAME];  // in: initial name or pattern; out: the chosen full name
   PVOID papszFQFilename;
   ULONG ulFQFCount;
   USHORT usDlgId;

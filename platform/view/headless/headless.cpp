@@ -212,8 +212,16 @@ void list_directory(HWND dlg, const std::string& dir) {
     if (PmvxFileDlgFilter(dlg, n.c_str())) record(PMVX_EV_FILE_LIST, dlg, 0, 0, nullptr, n.c_str());
 }
 
+// The fields a person sees beside the list: the name field's label, the
+// type field's label and its text.
+void record_fields(HWND dlg, const char* name_label, const char* type_label, const char* type) {
+  std::string text = std::string(type_label) + "\t" + type;
+  record(PMVX_EV_FILE_FIELDS, dlg, 0, 0, name_label, text.c_str());
+}
+
 BOOL on_file_dialog(const PMVXFILEDLGREQ* req, PSZ file, ULONG cch) {
   State& s = state();
+  record_fields(req->hwndDlg, req->szNameLabel, req->szTypeLabel, req->szType);
   for (;;) {
     FileAnswer a;
     {
@@ -222,13 +230,20 @@ BOOL on_file_dialog(const PMVXFILEDLGREQ* req, PSZ file, ULONG cch) {
       a = s.file_answers.front();
       s.file_answers.pop_front();
     }
-    if (a.has_field) WinSetDlgItemText(req->hwndDlg, DID_FILENAME_ED, a.field.c_str());
+    if (a.has_field) {
+      char type[sizeof req->szType] = "";
+      PmvxFileDlgTyped(req->hwndDlg, a.field.c_str(), type, sizeof type);
+      record_fields(req->hwndDlg, req->szNameLabel, req->szTypeLabel, type);
+    }
     if (a.has_list) list_directory(req->hwndDlg, a.list_dir);
     if (!a.has_file) break;
-    // A name that does not fit is refused, never cut (a cut name is another file).
-    if (a.file.size() < cch && PmvxFileDlgValidate(req->hwndDlg, a.file.c_str())) {
-      snprintf(file, cch, "%s", a.file.c_str());
-      record(PMVX_EV_FILE_DIALOG, req->hwndDlg, req->idDialog, 1, req->szTitle, a.file.c_str());
+    // A name that does not fit is refused, never cut (a cut name is another
+    // file); the procedure may amend the name it takes.
+    std::vector<char> name(cch, 0);
+    if (a.file.size() < cch) memcpy(name.data(), a.file.c_str(), a.file.size());
+    if (a.file.size() < cch && PmvxFileDlgValidate(req->hwndDlg, name.data(), cch)) {
+      memcpy(file, name.data(), strlen(name.data()) + 1);
+      record(PMVX_EV_FILE_DIALOG, req->hwndDlg, req->idDialog, 1, req->szTitle, file);
       return TRUE;
     }
     // A refused name keeps the dialog open for the next answer.

@@ -1,29 +1,21 @@
 // The view's standard dialogs and the pointer: the system message box, the
-// standard file dialog (QFileDialog, whose list and chosen name still pass
-// the dialog procedure's FDM_FILTER and FDM_VALIDATE), and the mouse pointer
-// from the platform's system pointers or the picture of a pointer file.
+// font dialog, and the mouse pointer from the platform's system pointers or
+// the picture of a pointer file.  The file dialog is in filedlg_qt.cpp.
 //
 // The dialogs are shown without exec(): the GUI thread's own loop runs until
 // the person answers, so the program's windows keep being served meanwhile.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 
 #include <cstring>
-#include <map>
 #include <vector>
 
-#include "view/qt/help_window.h"
 #include "view/qt/view_qt.h"
 
 namespace pmvx::qt {
@@ -79,95 +71,6 @@ class MessageBox : public QMessageBox {
     wake_nested_loop();
   }
 };
-
-// --- the file dialog -----------------------------------------------------------------
-
-// Files pass the dialog procedure's FDM_FILTER; folders always show.  The
-// procedure is asked about every file of a folder when the dialog comes to
-// it, from a listing of our own: the file system model lists in the
-// background and may add its rows late (or, on a loaded machine, not before
-// a person looks again), so nothing here waits for it.  A file the model
-// shows that the listing had not seen is asked about when it shows.
-class FilterProxy : public QSortFilterProxyModel {
- public:
-  explicit FilterProxy(HWND dlg) : dlg_(dlg) {}
-
-  void ask_folder(const QString& dir) {
-    QDir d(dir);
-    for (const QFileInfo& fi : d.entryInfoList(QDir::Files, QDir::Name)) verdict(fi.absoluteFilePath(), fi.fileName());
-    invalidateFilter();
-  }
-
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    auto* fs = qobject_cast<QFileSystemModel*>(sourceModel());
-    if (!fs) return true;
-    QModelIndex i = fs->index(row, 0, parent);
-    if (fs->isDir(i)) return true;
-    return const_cast<FilterProxy*>(this)->verdict(fs->filePath(i), fs->fileName(i));
-  }
-
- private:
-  bool verdict(const QString& path, const QString& name) {
-    auto it = verdicts_.find(path);
-    if (it != verdicts_.end()) return it->second;
-    QByteArray utf8 = name.toUtf8();
-    bool keep = PmvxFileDlgFilter(dlg_, utf8.constData()) != FALSE;
-    verdicts_[path] = keep;
-    return keep;
-  }
-
-  HWND dlg_;
-  std::map<QString, bool> verdicts_;
-};
-
-// accept() only notes the name; the loop asks FDM_VALIDATE and closes the
-// dialog when the procedure takes it.
-class FileDialog : public QFileDialog {
- public:
-  QString pending;
-  bool finished_ = false;
-  bool accepted_ = false;
-
-  void finish(bool ok) {
-    finished_ = true;
-    accepted_ = ok;
-    hide();
-    wake_nested_loop();
-  }
-
-  void accept() override {
-    QStringList files = selectedFiles();
-    if (files.isEmpty()) return;
-    QFileInfo fi(files.first());
-    if (fi.isDir()) {
-      setDirectory(fi.absoluteFilePath());
-      return;
-    }
-    pending = fi.absoluteFilePath();
-    wake_nested_loop();
-  }
-  void reject() override { finish(false); }
-
- protected:
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    finish(false);
-  }
-};
-
-void set_initial(QFileDialog& d, const char* psz) {
-  QString init = QString::fromUtf8(psz);
-  QFileInfo fi(init);
-  QString name = fi.fileName();
-  QString dir = init.contains(QLatin1Char('/')) ? fi.absolutePath() : QDir::currentPath();
-  d.setDirectory(dir);
-  if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
-    // A pattern: the procedure's filter decides; the field starts empty.
-    return;
-  }
-  if (!name.isEmpty()) d.selectFile(name);
-}
 
 // --- pointers ------------------------------------------------------------------------
 
@@ -226,37 +129,6 @@ ULONG run_message_box(HWND, PCSZ pszText, PCSZ pszTitle, ULONG, ULONG flStyle) {
   bool ok = run_nested_loop([&] { return box.answer != 0; });
   box.hide();
   return ok ? box.answer : 0;
-}
-
-BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
-  FileDialog d;
-  d.setOption(QFileDialog::DontUseNativeDialog, true);
-  d.setOption(QFileDialog::DontConfirmOverwrite, true);  // the procedure asks
-  d.setWindowTitle(plain_text(preq->szTitle));
-  d.setAcceptMode(preq->fSaveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  d.setFileMode(preq->fSaveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  d.setLabelText(QFileDialog::Accept, plain_text(preq->szOKButton));
-  auto* filter = new FilterProxy(preq->hwndDlg);
-  d.setProxyModel(filter);
-  set_initial(d, preq->szInitial);
-  filter->ask_folder(d.directory().absolutePath());
-  QObject::connect(&d, &QFileDialog::directoryEntered, filter, [filter](const QString& dir) { filter->ask_folder(dir); });
-  add_dialog_help(&d, preq->hwndDlg);  // help_window.cpp
-  d.setWindowModality(Qt::ApplicationModal);
-  d.show();
-  for (;;) {
-    if (!run_nested_loop([&] { return d.finished_ || !d.pending.isEmpty(); })) return FALSE;
-    if (d.finished_) break;
-    QByteArray name = d.pending.toUtf8();
-    d.pending.clear();
-    if (size_t(name.size()) >= cchFile) continue;  // never a cut name
-    if (PmvxFileDlgValidate(preq->hwndDlg, name.constData())) {
-      std::memcpy(pszFile, name.constData(), size_t(name.size()) + 1);
-      d.finish(true);
-      break;
-    }
-  }
-  return d.accepted_ ? TRUE : FALSE;
 }
 
 BOOL run_font_dialog(HWND, PFONTDLG pfd) {
