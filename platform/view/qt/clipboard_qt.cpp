@@ -3,10 +3,12 @@
 // its bitmap are copied to the desktop's clipboard, the bitmap as an image
 // any other program can paste (an emptied clipboard empties the desktop's).
 // A palette stays in the platform's store.  Text that another program puts
-// on the desktop's clipboard replaces what the platform holds.
+// on the desktop's clipboard, also before the program started, replaces what
+// the platform holds.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 #include <vector>
 
@@ -73,16 +75,27 @@ void clipboard_changed() {
   });
 }
 
+namespace {
+
+// The desktop's text, when another program put it there, goes to the
+// platform's clipboard.
+void import_desktop_text(QClipboard* cb) {
+  if (cb->ownsClipboard()) return;
+  QByteArray text = cb->text().toUtf8();
+  if (text.isEmpty() || g_last == text.constData()) return;
+  g_last = text.constData();
+  PmvxViewClipboardImportText(text.constData());
+}
+
+}  // namespace
+
 void watch_clipboard() {
   QClipboard* cb = QGuiApplication::clipboard();
   if (!cb) return;
-  QObject::connect(cb, &QClipboard::dataChanged, cb, [cb] {
-    if (cb->ownsClipboard()) return;
-    QByteArray text = cb->text().toUtf8();
-    if (text.isEmpty() || g_last == text.constData()) return;
-    g_last = text.constData();
-    PmvxViewClipboardImportText(text.constData());
-  });
+  QObject::connect(cb, &QClipboard::dataChanged, cb, [cb] { import_desktop_text(cb); });
+  // Text copied before the program started raises no change: it is taken
+  // once the event loop runs.
+  QTimer::singleShot(0, cb, [cb] { import_desktop_text(cb); });
 }
 
 }  // namespace pmvx::qt
