@@ -1,8 +1,12 @@
 // LoadBMPFile: the decoder of the bitmap files of OS/2 Presentation Manager
-// and Windows 3.0.  It reads OS/2 PM 1.1 (12-byte header), PM 2.0 (headers of
+// and Windows.  It reads OS/2 PM 1.1 (12-byte header), PM 2.0 (headers of
 // 13 to 64 bytes) and Windows 3.0 (40-byte header) bitmaps, uncompressed or
 // RLE8/RLE4, OS/2 bitmap arrays (first element), OS/2 monochrome and colour
-// icons and pointers, and Windows icon files (first image).
+// icons and pointers, and Windows icon files (first image).  Of the later
+// Windows bitmaps (headers of 52, 56, 108 and 124 bytes, as ImageMagick,
+// GIMP and Windows write them) it reads the Windows 3.0 part and the colour
+// masks: rows stored top first, and 16- and 32-bit pels (BI_RGB and
+// BI_BITFIELDS), which it makes 24-bit, dropping alpha.
 //
 // The file's header is read and classified first, before any handle exists;
 // it ends as one 64-byte uncompressed header that, with the colour table,
@@ -32,6 +36,7 @@ struct bmp_file {
   RGB2 argb[BMP_MAX_COLORS];     // the colour table as read
   ULONG cclr;                    // its entries
   int iRowForm;
+  BMPROWFORM form;               // uncompressed Windows rows: their order and pels
 };
 
 void append_type(PIMAGEINFO piis, PCSZ psz) {
@@ -93,20 +98,24 @@ void parse_long_info(const BYTE* pb, PBITMAPINFOHEADER2 pbmp2) {
 }
 
 // Reads an info header of cbFix bytes into ab (64 bytes, zeroed first).  The
-// length is checked before anything past its first 12 bytes is read.
-USHORT read_info_bytes(PDECSTREAM pds, BYTE* ab) {
+// length is checked before anything past its first 12 bytes is read: 12 to
+// 64 bytes, and for a "BM" bitmap (fWindowsLengths) also Windows' 108 and
+// 124, of which the bytes past 64 (colour space and profile) are passed over.
+USHORT read_info_bytes(PDECSTREAM pds, BYTE* ab, BOOL fWindowsLengths) {
   memset(ab, 0, BITMAPINFOHEADER2_SIZE);
   if (!ReadStream(pds, ab, 12)) return BMP_NOT_BITMAP;
   ULONG cbFix = GetU32LE(ab);
-  if (cbFix < 12 || cbFix > BITMAPINFOHEADER2_SIZE) return BMP_UNRECOGNIZED;
-  if (!ReadStream(pds, ab + 12, cbFix - 12)) return BMP_NOT_BITMAP;
+  BOOL fLonger = fWindowsLengths && (cbFix == BMP_WINV4_HEADER || cbFix == BMP_WINV5_HEADER);
+  if (cbFix < 12 || (cbFix > BITMAPINFOHEADER2_SIZE && !fLonger)) return BMP_UNRECOGNIZED;
+  ULONG cbHeld = cbFix < BITMAPINFOHEADER2_SIZE ? cbFix : BITMAPINFOHEADER2_SIZE;
+  if (!ReadStream(pds, ab + 12, cbHeld - 12) || !SkipStream(pds, cbFix - cbHeld)) return BMP_NOT_BITMAP;
   return BMP_OK;
 }
 
 // Reads an info header into the in-memory header, short or long by its length.
 USHORT read_info_header(PDECSTREAM pds, PBITMAPFILEHEADER2 pbfh) {
   BYTE ab[BITMAPINFOHEADER2_SIZE];
-  USHORT usStatus = read_info_bytes(pds, ab);
+  USHORT usStatus = read_info_bytes(pds, ab, FALSE);
   if (usStatus != BMP_OK) return usStatus;
   if (GetU32LE(ab) == 12)
     parse_short_info(ab, &pbfh->bmp2);
@@ -176,6 +185,52 @@ USHORT read_color_icon_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, 
   return BMP_OK;
 }
 
+// The type text of a Windows info header of cbFix bytes, NULL for the
+// lengths only OS/2 gives.
+PCSZ windows_type(ULONG cbFix) {
+  switch (cbFix) {
+    case BMP_WIN3_HEADER: return "WIN 3.0";
+    case BMP_WINV2_HEADER: return "WIN 3.0 V2";
+    case BMP_WINV3_HEADER: return "WIN 3.0 V3";
+    case BMP_WINV4_HEADER: return "WIN 3.0 V4";
+    case BMP_WINV5_HEADER: return "WIN 3.0 V5";
+    default: return nullptr;
+  }
+}
+
+// What a Windows header says of its uncompressed rows beyond Windows 3.0:
+// top first when its height is negative, and the colour masks of 16- and
+// 32-bit pels (after a 40-byte header the three that follow it, in a longer
+// one its own; without BI_BITFIELDS 5-5-5 and 8-8-8).  Rows stored top first
+// must be uncompressed, as Windows has them; compressed ones keep their
+// negative height, which the bitmap builder refuses.
+USHORT read_windows_form(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo) {
+  BITMAPINFOHEADER2& bmp2 = pf->bfh.bmp2;
+  BMPROWFORM& form = pf->form;
+  ULONG ulCompression = bmp2.ulCompression;
+  BOOL fUncompressed = ulCompression == BCA_UNCOMP || ulCompression == BMP_WIN_BITFIELDS;
+  if (fUncompressed && (LONG)bmp2.cy < 0) {
+    form.fTopFirst = TRUE;
+    bmp2.cy = 0u - bmp2.cy;
+  }
+  USHORT c = bmp2.cBitCount;
+  if (!fUncompressed || (c != 16 && c != 32)) return BMP_OK;
+  if (ulCompression == BMP_WIN_BITFIELDS) {
+    BYTE abMasks[12];
+    if (bmp2.cbFix == BMP_WIN3_HEADER) {
+      if (!ReadStream(pds, abMasks, sizeof abMasks)) return BMP_NOT_BITMAP;
+    } else {
+      memcpy(abMasks, abInfo + BMP_WIN3_HEADER, sizeof abMasks);
+    }
+    for (int i = 0; i < 3; ++i) form.aulMask[i] = GetU32LE(abMasks + 4 * i);
+    if (!CheckColorMasks(c, form.aulMask)) return BMP_UNSUPPORTED;
+  } else {
+    DefaultColorMasks(c, form.aulMask);
+  }
+  form.cBitCount = c;
+  return BMP_OK;
+}
+
 USHORT read_bitmap_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, PIMAGEINFO piis) {
   append_signature(piis, pf->bfh.usType);
   ULONG cbFix = GetU32LE(abInfo);
@@ -185,13 +240,22 @@ USHORT read_bitmap_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, PIMA
     pf->cclr = read_color_table_rgb(pds, pf->argb, &pf->bfh, TRUE);
     pf->iRowForm = BMP_ROWS_PLAIN;
   } else {
-    append_type(piis, cbFix == 40 ? "WIN 3.0" : "PM 2.0");
+    PCSZ pszWindows = windows_type(cbFix);
+    append_type(piis, pszWindows ? pszWindows : "PM 2.0");
     parse_long_info(abInfo, &pf->bfh.bmp2);
-    if (pf->bfh.bmp2.usRecording != 0) return BMP_UNSUPPORTED;
-    pf->cclr = read_table4(pds, pf, cbFix != 40);
+    if (pszWindows) {
+      USHORT usStatus = read_windows_form(pds, pf, abInfo);
+      if (usStatus != BMP_OK) return usStatus;
+    } else if (pf->bfh.bmp2.usRecording != 0) {
+      return BMP_UNSUPPORTED;
+    }
+    pf->cclr = read_table4(pds, pf, !pszWindows);
     switch (pf->bfh.bmp2.ulCompression) {
       case BCA_UNCOMP:
         pf->iRowForm = BMP_ROWS_PLAIN;
+        break;
+      case BMP_WIN_BITFIELDS:
+        pf->iRowForm = pf->form.cBitCount ? BMP_ROWS_PLAIN : BMP_ROWS_UNKNOWN;
         break;
       case BCA_RLE4:
         pf->iRowForm = BMP_ROWS_RLE4;
@@ -263,7 +327,7 @@ USHORT read_array_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abArray, PIMA
   pf->bfh = BITMAPFILEHEADER2{};
   if (!read_file_header(pds, &pf->bfh)) return BMP_NOT_BITMAP;
   BYTE abInfo[BITMAPINFOHEADER2_SIZE];
-  USHORT usStatus = read_info_bytes(pds, abInfo);
+  USHORT usStatus = read_info_bytes(pds, abInfo, pf->bfh.usType == BFT_BMAP);
   if (usStatus == BMP_OK) usStatus = read_element_header(pds, pf, abInfo, piis);
   if (usStatus != BMP_OK) return usStatus;
   append_type(piis, ")");
@@ -283,7 +347,7 @@ USHORT read_header(PDECSTREAM pds, bmp_file* pf, PIMAGEINFO piis) {
     case BFT_BMAP: {
       piis->szType[0] = '\0';
       BYTE abInfo[BITMAPINFOHEADER2_SIZE];
-      USHORT usStatus = read_info_bytes(pds, abInfo);
+      USHORT usStatus = read_info_bytes(pds, abInfo, pf->bfh.usType == BFT_BMAP);
       if (usStatus != BMP_OK) return usStatus;
       return read_element_header(pds, pf, abInfo, piis);
     }
@@ -301,7 +365,7 @@ USHORT load_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, const bmp_file* pf, P
   HPS hps = piis->hps;
   switch (pf->iRowForm) {
     case BMP_ROWS_PLAIN:
-      return ReadBitmapRows(hab, hwndObject, pds, hps, pbmi);
+      return ReadBitmapRowsAs(hab, hwndObject, pds, hps, pbmi, &pf->form);
     case BMP_ROWS_MONO_ICON:
       return read_mono_icon_rows(hab, hwndObject, pds, hps, pbmi);
     case BMP_ROWS_COLOR_ICON:
@@ -324,15 +388,17 @@ USHORT build_bitmap(HAB hab, HWND hwndObject, PDECSTREAM pds, bmp_file* pf, PIMA
   static const IMAGESTEPS steps = {BMP_NO_DC,     BMP_NO_PS,             BMP_NO_INFO_MEMORY, BMP_NO_PALETTE,
                                    BMP_NO_BITMAP, BMP_SET_BITMAP_FAILED, TRUE,               nullptr};
   const BITMAPINFOHEADER2* pbmp2 = &pf->bfh.bmp2;
-  // Rows stored top first (a negative height) and pels of 16 or 32 bits (or
-  // any other size the bitmap has no form for) are forms this decoder does
-  // not read.
+  // A negative height that is still there (rows top first in an OS/2 or a
+  // compressed bitmap) and pels the bitmap has no form for are forms this
+  // decoder does not read; 16- and 32-bit pels of uncompressed Windows rows
+  // are made 24-bit.
   USHORT c = pbmp2->cBitCount;
-  if ((LONG)pbmp2->cy < 0 || (c != 1 && c != 4 && c != 8 && c != 24)) return BMP_UNSUPPORTED;
+  BOOL fMasked = pf->form.cBitCount != 0;
+  if ((LONG)pbmp2->cy < 0 || (c != 1 && c != 4 && c != 8 && c != 24 && !fMasked)) return BMP_UNSUPPORTED;
   IMAGESHAPE shape{};
   shape.cx = pbmp2->cx;
   shape.cy = pbmp2->cy;
-  shape.cBitCount = pbmp2->cBitCount;
+  shape.cBitCount = fMasked ? 24 : pbmp2->cBitCount;
   shape.prgbColors = pf->argb;
   shape.cColors = pf->cclr;
   PBITMAPINFO2 pbmi = nullptr;
@@ -361,7 +427,11 @@ USHORT LoadBMPFile(HWND hwndObject, PIMAGEINFO piis) {
     piis->cb = sizeof(IMAGEINFO);
     piis->cx = bmp2.cx;
     piis->cy = bmp2.cy;
-    piis->ulColors = bmp2.cBitCount > 31 ? 0 : 1u << bmp2.cBitCount;
+    // 16- and 32-bit pels have the colours their masks give.
+    if (pf->form.cBitCount)
+      piis->ulColors = QueryMaskColors(pf->form.aulMask);
+    else
+      piis->ulColors = bmp2.cBitCount > 31 ? 0 : 1u << bmp2.cBitCount;
     piis->cBitCount = bmp2.cBitCount;
     piis->cPlanes = bmp2.cPlanes;
   }

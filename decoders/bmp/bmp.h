@@ -35,6 +35,17 @@ enum {
 
 #define BMP_MAX_COLORS 256
 
+// Windows info headers longer than Windows 3.0's 40 bytes: with the colour
+// masks (52), and an alpha mask (56), colour space (108) and profile (124).
+#define BMP_WIN3_HEADER 40
+#define BMP_WINV2_HEADER 52
+#define BMP_WINV3_HEADER 56
+#define BMP_WINV4_HEADER 108
+#define BMP_WINV5_HEADER 124
+// Windows' compression of pels through colour masks (OS/2 gives 3 to
+// Huffman 1D, which this decoder does not read).
+#define BMP_WIN_BITFIELDS 3
+
 // The decoder's statuses for the band writer: rows come bottom first.
 inline constexpr BANDSTEPS kBmpBands = {BMP_STOPPED, BMP_SET_BITS_FAILED, BMP_NO_ROW_MEMORY, BANDS_BOTTOM_FIRST,
                                         BANDS_POLL_EACH};
@@ -70,6 +81,29 @@ void NormalizeBitmapHeader(PBITMAPFILEHEADER2 pbfh);
 USHORT ReadBitmapRows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
 USHORT ReadBitmapRowsRLE8(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
 USHORT ReadBitmapRowsRLE4(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi);
+
+// How the rows of an uncompressed file are stored where they differ from the
+// bitmap's rows: top first (a Windows bitmap of negative height), or pels of
+// 16 or 32 bits that the bitmap holds as 24 (blue, green, red), each colour
+// taken from its mask and widened or narrowed to 8 bits (the rest of the pel,
+// alpha among it, is dropped).
+typedef struct _BMPROWFORM {
+  USHORT cBitCount;  // bits of a pel in the file; 0: the bitmap's
+  BOOL fTopFirst;
+  ULONG aulMask[3];  // red, green and blue of 16- and 32-bit pels
+} BMPROWFORM, *PBMPROWFORM;
+
+// The colour masks of 16- and 32-bit pels without masks of their own (5, 5
+// and 5 bits; 8, 8 and 8) into aulMask.
+void DefaultColorMasks(USHORT cBitCount, ULONG aulMask[3]);
+// TRUE when each mask is one run of set bits (or none) within cBitCount bits.
+BOOL CheckColorMasks(USHORT cBitCount, const ULONG aulMask[3]);
+// The number of colours the masks can give: 2 to the power of their bits.
+ULONG QueryMaskColors(const ULONG aulMask[3]);
+
+// ReadBitmapRows for rows stored as pform says.
+USHORT ReadBitmapRowsAs(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
+                        const BMPROWFORM* pform);
 
 // Bytes of one row of cx pels at cBitCount bits, padded to 4 bytes; 0 when
 // the row would not fit in 32 bits.

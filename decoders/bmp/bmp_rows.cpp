@@ -76,13 +76,69 @@ typedef USHORT (*PFNRLECHUNK)(PDECSTREAM pds, BYTE* pb, ULONG cbStride, ULONG cR
 
 BOOL read_pair(PDECSTREAM pds, BYTE* pb1, BYTE* pb2) { return ReadU8(pds, pb1) && ReadU8(pds, pb2); }
 
+// One colour of a 16- or 32-bit pel: where its mask starts and how many
+// bits it has, and for up to 8 bits the 8-bit value of each of its values
+// (its bits repeated from the top down, as 5 bits abcde give abcdeabc).
+struct mask_channel {
+  unsigned uShift;
+  unsigned cBits;
+  BYTE abWide[256];
+};
+
+void init_channel(mask_channel* pch, ULONG ulMask) {
+  pch->uShift = 0;
+  pch->cBits = 0;
+  if (ulMask == 0) return;
+  while (!((ulMask >> pch->uShift) & 1)) ++pch->uShift;
+  while (pch->uShift + pch->cBits < 32 && ((ulMask >> (pch->uShift + pch->cBits)) & 1)) ++pch->cBits;
+  if (pch->cBits > 8) return;
+  for (unsigned v = 0; v < (1u << pch->cBits); ++v) {
+    unsigned uWide = 0;
+    for (int iPos = 8 - (int)pch->cBits;; iPos -= (int)pch->cBits) {
+      uWide |= iPos >= 0 ? v << iPos : v >> -iPos;
+      if (iPos <= 0) break;
+    }
+    pch->abWide[v] = (BYTE)uWide;
+  }
+}
+
+BYTE channel_value(const mask_channel& ch, ULONG ulPel) {
+  if (ch.cBits == 0) return 0;
+  ULONG v = (ulPel >> ch.uShift) & (ch.cBits >= 32 ? 0xFFFFFFFFu : (1u << ch.cBits) - 1);
+  return ch.cBits <= 8 ? ch.abWide[v] : (BYTE)(v >> (ch.cBits - 8));
+}
+
 // What the loaders' chunk filler reads from.
 struct chunk_source {
   PDECSTREAM pds;
   PFNRLECHUNK pfnChunk;  // NULL: rows as stored
+  BOOL fByRow;           // rows read one by one (top first or converted)
+  BYTE* pbFileRow;       // 16 and 32 bits: one row as the file holds it
+  ULONG cbFileRow;
+  USHORT cFileBits;
+  ULONG cx;
+  mask_channel aChannel[3];  // red, green, blue
 };
 
-// One chunk of whole rows, bottom row first, into the band writer's buffer.
+// One file row of 16- or 32-bit pels into a 24-bit row: blue, green, red.
+void convert_row(const chunk_source* pcs, PBYTE pbTo) {
+  const BYTE* pb = pcs->pbFileRow;
+  for (ULONG x = 0; x < pcs->cx; ++x, pbTo += 3) {
+    ULONG ulPel = pcs->cFileBits == 16 ? GetU16LE(pb + 2 * x) : GetU32LE(pb + 4 * x);
+    pbTo[0] = channel_value(pcs->aChannel[2], ulPel);
+    pbTo[1] = channel_value(pcs->aChannel[1], ulPel);
+    pbTo[2] = channel_value(pcs->aChannel[0], ulPel);
+  }
+}
+
+// Reads cb bytes into pb; what the file does not hold comes out as 0.
+void read_or_zero(PDECSTREAM pds, PBYTE pb, size_t cb) {
+  ULONG cbRead = ReadStreamAvail(pds, pb, (ULONG)cb);
+  memset(pb + cbRead, 0, cb - cbRead);
+}
+
+// One chunk of whole rows, in the file's order, into the band writer's
+// buffer.  Rows the file does not hold come out as entry 0 (black).
 USHORT fill_chunk(void* pv, PBANDWRITER pbw, PULONG pcRows) {
   const chunk_source* pcs = static_cast<const chunk_source*>(pv);
   // Once the file is used up, the remaining rows would all come out as
@@ -98,23 +154,52 @@ USHORT fill_chunk(void* pv, PBANDWRITER pbw, PULONG pcRows) {
     memset(pb, 0, cb);
     return pcs->pfnChunk(pcs->pds, pb, pbw->cbStride, *pcRows);
   }
-  // Rows the file does not hold come out as entry 0.
-  ULONG cbRead = ReadStreamAvail(pcs->pds, pb, (ULONG)cb);
-  memset(pb + cbRead, 0, cb - cbRead);
+  if (!pcs->fByRow) {
+    read_or_zero(pcs->pds, pb, cb);
+    return BMP_OK;
+  }
+  for (ULONG i = 0; i < *pcRows; ++i) {
+    if (pcs->pbFileRow) {
+      read_or_zero(pcs->pds, pcs->pbFileRow, pcs->cbFileRow);
+      convert_row(pcs, QueryBandRow(pbw, i));
+    } else {
+      read_or_zero(pcs->pds, QueryBandRow(pbw, i), pbw->cbStride);
+    }
+  }
   return BMP_OK;
 }
 
+const BANDSTEPS kTopFirstBands = {BMP_STOPPED, BMP_SET_BITS_FAILED, BMP_NO_ROW_MEMORY, BANDS_TOP_FIRST,
+                                  BANDS_POLL_EACH};
+
 // The frame every loader shares: chunks of whole rows through the band
-// writer, a stop poll before each, one GpiSetBitmapBits per chunk.
-USHORT load_chunks(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, PFNRLECHUNK pfnChunk) {
+// writer, a stop poll before each, one GpiSetBitmapBits per chunk.  pform
+// NULL: rows bottom first as the bitmap holds them.
+USHORT load_chunks(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi, PFNRLECHUNK pfnChunk,
+                   const BMPROWFORM* pform) {
   ULONG cy = pbmi->cy;
   ULONG cbStride = QueryBitmapStride(pbmi->cx, pbmi->cBitCount);
   if (cy == 0 || cbStride == 0) return BMP_OK;
+  chunk_source cs{};
+  cs.pds = pds;
+  cs.pfnChunk = pfnChunk;
+  cs.cx = pbmi->cx;
+  BOOL fTopFirst = pform && pform->fTopFirst;
+  if (pform && (pform->cBitCount == 16 || pform->cBitCount == 32)) {
+    cs.cFileBits = pform->cBitCount;
+    cs.cbFileRow = QueryBitmapStride(pbmi->cx, pform->cBitCount);
+    if (cs.cbFileRow == 0) return BMP_OK;
+    for (int i = 0; i < 3; ++i) init_channel(&cs.aChannel[i], pform->aulMask[i]);
+    cs.pbFileRow = static_cast<BYTE*>(malloc(cs.cbFileRow));
+    if (!cs.pbFileRow) return BMP_NO_ROW_MEMORY;
+  }
+  cs.fByRow = fTopFirst || cs.pbFileRow;
   BANDWRITER bw;
-  USHORT usStatus = OpenBands(&bw, &kBmpBands, hab, hwndObject, hps, pbmi, cbStride, cy, 0, 0);
-  chunk_source cs = {pds, pfnChunk};
+  USHORT usStatus = OpenBands(&bw, fTopFirst ? &kTopFirstBands : &kBmpBands, hab, hwndObject, hps, pbmi, cbStride,
+                              cy, 0, fTopFirst ? (LONG)cy - 1 : 0);
   if (usStatus == BMP_OK) usStatus = WriteBands(&bw, fill_chunk, &cs);
   CloseBands(&bw);
+  free(cs.pbFileRow);
   return usStatus;
 }
 
@@ -219,13 +304,48 @@ USHORT decode_rle4_chunk(PDECSTREAM pds, BYTE* pb, ULONG cbStride, ULONG cRows) 
 }  // namespace
 
 USHORT ReadBitmapRows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi) {
-  return load_chunks(hab, hwndObject, pds, hps, pbmi, nullptr);
+  return load_chunks(hab, hwndObject, pds, hps, pbmi, nullptr, nullptr);
+}
+
+USHORT ReadBitmapRowsAs(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
+                        const BMPROWFORM* pform) {
+  return load_chunks(hab, hwndObject, pds, hps, pbmi, nullptr, pform);
 }
 
 USHORT ReadBitmapRowsRLE8(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi) {
-  return load_chunks(hab, hwndObject, pds, hps, pbmi, decode_rle8_chunk);
+  return load_chunks(hab, hwndObject, pds, hps, pbmi, decode_rle8_chunk, nullptr);
 }
 
 USHORT ReadBitmapRowsRLE4(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi) {
-  return load_chunks(hab, hwndObject, pds, hps, pbmi, decode_rle4_chunk);
+  return load_chunks(hab, hwndObject, pds, hps, pbmi, decode_rle4_chunk, nullptr);
+}
+
+void DefaultColorMasks(USHORT cBitCount, ULONG aulMask[3]) {
+  if (cBitCount == 16) {
+    aulMask[0] = 0x7C00;
+    aulMask[1] = 0x03E0;
+    aulMask[2] = 0x001F;
+  } else {
+    aulMask[0] = 0xFF0000;
+    aulMask[1] = 0x00FF00;
+    aulMask[2] = 0x0000FF;
+  }
+}
+
+BOOL CheckColorMasks(USHORT cBitCount, const ULONG aulMask[3]) {
+  for (int i = 0; i < 3; ++i) {
+    ULONG m = aulMask[i];
+    if (cBitCount < 32 && (m >> cBitCount) != 0) return FALSE;
+    if (m == 0) continue;
+    while (!(m & 1)) m >>= 1;
+    if (m & (m + 1)) return FALSE;  // a gap: m + 1 is no power of 2
+  }
+  return TRUE;
+}
+
+ULONG QueryMaskColors(const ULONG aulMask[3]) {
+  unsigned cBits = 0;
+  for (int i = 0; i < 3; ++i)
+    for (ULONG m = aulMask[i]; m; m &= m - 1) ++cBits;
+  return cBits >= 32 ? 0xFFFFFFFFu : 1u << cBits;
 }

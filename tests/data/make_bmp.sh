@@ -22,6 +22,8 @@ convert "$tmp/tc.ppm" +dither -colors 16 -depth 8 "$tmp/q16.ppm"
 convert "$tmp/tc.ppm" +dither -colors 40 -depth 8 "$tmp/q40.ppm"
 convert -size 21x5 xc:white -fill black -draw "rectangle 2,1 9,3" -draw "point 20,4" \
   -threshold 50% -depth 8 "$tmp/bw.ppm"
+# The true-colour image with an alpha channel that varies across it.
+convert "$tmp/tc.ppm" -alpha set -channel A -fx "(i + j) / 20" +channel "$tmp/tca.png"
 # A two-colour image whose colours are not black and white.
 convert "$tmp/bw.ppm" -fill "#2040C0" -opaque black -fill "#F0E010" -opaque white \
   -depth 8 "$tmp/two.ppm"
@@ -33,7 +35,9 @@ im() {  # im NAME SOURCE OPTIONS... FORMAT
   local args=("$@")
   local fmt=${args[-1]}
   unset 'args[-1]'
-  convert "$tmp/$src.ppm" "${args[@]}" "$fmt:$out/$name.bmp"
+  local in="$tmp/$src.ppm"
+  [[ -e $in ]] || in="$tmp/$src.png"  # a source with alpha
+  convert "$in" "${args[@]}" "$fmt:$out/$name.bmp"
   convert "$out/$name.bmp" -depth 8 "ppm:$out/$name.ppm"
 }
 im im_win24 tc -compress none BMP3            # Windows 3.0, 24 bits
@@ -42,6 +46,15 @@ im im_win4 q16 -type Palette -compress none BMP3   # 4 bits, cclrUsed 16
 im im_win8rle q16 -type Palette -compress RLE BMP3 # RLE8, cclrUsed 256
 im im_win1 bw -type Bilevel BMP3                # 1 bit: entries kept in file order
 im im_os2 q16 -type Palette BMP2                # OS/2 1.x: 12-byte header, 3-byte entries
+# ImageMagick's default output: the 108- and 124-byte headers of later Windows
+# bitmaps.
+im im_v5_24 tc BMP                                # 24 bits
+im im_v5_8 q40 -type Palette -compress none BMP   # 8 bits: the table after the long header
+im im_v4_1 bw -type Bilevel BMP                   # 1 bit (a 108-byte header): entries in file order
+im im_v5_rle8 q16 -type Palette -compress RLE BMP # RLE8
+im im_v5_565 tc -define bmp:subtype=RGB565 BMP    # 16 bits, BI_BITFIELDS 5-6-5
+im im_v5_555 tc -define bmp:subtype=RGB555 BMP    # 16 bits, BI_BITFIELDS 5-5-5
+im im_v5_32a tca -type TrueColorAlpha BMP         # 32 bits with alpha, which is dropped
 
 # --- netpbm -------------------------------------------------------------------
 nb() {  # nb NAME SOURCE OPTIONS...

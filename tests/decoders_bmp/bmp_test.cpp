@@ -87,6 +87,16 @@ const BmpCase kCases[] = {
     {"nb_os2_4.bmp", 0, "BM PM 1.1", 13, 7, 16, ORACLE},
     {"nb_os2_8.bmp", 0, "BM PM 1.1", 13, 7, 256, ORACLE},
     {"nb_os2_24.bmp", 0, "BM PM 1.1", 13, 7, 16777216, ORACLE},
+    // ImageMagick's default output, the later Windows headers (108 and 124
+    // bytes): a table after the long header, 1 bit in file order, RLE8, 16
+    // bits of 5-6-5 and 5-5-5, 32 bits whose alpha is dropped.
+    {"im_v5_24.bmp", 0, "BM WIN 3.0 V5", 13, 7, 16777216, ORACLE},
+    {"im_v5_8.bmp", 0, "BM WIN 3.0 V5", 13, 7, 256, ORACLE},
+    {"im_v4_1.bmp", 0, "BM WIN 3.0 V4", 21, 5, 2, ORACLE},
+    {"im_v5_rle8.bmp", 0, "BM WIN 3.0 V5 RLE8", 13, 7, 256, ORACLE},
+    {"im_v5_565.bmp", 0, "BM WIN 3.0 V5", 13, 7, 65536, ORACLE},
+    {"im_v5_555.bmp", 0, "BM WIN 3.0 V5", 13, 7, 32768, ORACLE},
+    {"im_v5_32a.bmp", 0, "BM WIN 3.0 V5", 13, 7, 16777216, ORACLE},
     // OS/2 2.0 headers: full (256 entries for cclrUsed 0), 16 bytes long, 24 bits.
     {"os2v2_8.bmp", 0, "BM PM 2.0", 5, 3, 256, "krgbk/rgbkr/gbkrg"},
     {"os2v2_16hdr.bmp", 0, "BM PM 2.0", 5, 3, 16, "krgbk/rgbkr/gbkrg"},
@@ -131,10 +141,10 @@ const BmpCase kCases[] = {
     {"ci20_rle.ico", 5, "CI PM 2.0", 0, 0, 0, nullptr},
     {"bitfields.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
     {"rle8_baddelta.rle", 5, "BM WIN 3.0 RLE8", 0, 0, 0, nullptr},
-    // Forms without a bitmap of their own: top-down rows, 16 and 32 bits.
-    {"topdown.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
-    {"win16.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
-    {"win32.bmp", 5, "BM WIN 3.0", 0, 0, 0, nullptr},
+    // Top-down rows (the file's first row on top); 16 and 32 bits of BI_RGB.
+    {"topdown.bmp", 0, "BM WIN 3.0", 5, 3, 256, "gbkrg/rgbkr/krgbk"},
+    {"win16.bmp", 0, "BM WIN 3.0", 5, 3, 32768, "kkkkk/kkkkk/kkkkk"},
+    {"win32.bmp", 0, "BM WIN 3.0", 5, 3, 16777216, "kkkkk/kkkkk/kkkkk"},
 };
 
 void check_pixels(const BmpCase& c, const DecodedImage& img) {
