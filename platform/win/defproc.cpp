@@ -60,6 +60,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case PMVX_WM_VIEWFOCUS:
       WinSetFocus(HWND_DESKTOP, hwnd);
       return nullptr;
+    case PMVX_WM_VIEWACTIVATE:
+      view_activated(hwnd);
+      return nullptr;
     case WM_ERASEBACKGROUND:
       return MRFROMLONG(FALSE);
     case WM_CONTROLPOINTER:

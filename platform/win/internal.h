@@ -96,6 +96,7 @@ struct Window {
   Kind kind = KIND_PLAIN;
   HWND parent = NULLHANDLE;  // HWND_DESKTOP, HWND_OBJECT or a window
   HWND owner = NULLHANDLE;
+  HWND last_focus = NULLHANDLE;  // top-level windows: where the keyboard was last in it
   std::vector<HWND> children;  // top of the z-order first
   ULONG id = 0;
   ULONG style = 0;
@@ -187,7 +188,21 @@ struct Model {
 // Every window handle, and the windows whose parent is the desktop
 // (the caller holds the registry mutex).
 std::vector<HWND> all_windows_locked();
+// The top-level windows, top of the desktop's z-order first.
 std::vector<HWND> top_level_windows_locked();
+// The children list of a window, or the desktop's list of top-level windows
+// for HWND_DESKTOP (top first); NULL for others.
+std::vector<HWND>* siblings_locked(HWND parent);
+// Puts a top-level window at the top of the desktop's z-order with the
+// windows it owns above it, in their order (winpos.cpp).
+void raise_top_level_locked(HWND hwnd);
+// The focus and the activation leave a window that went or was hidden
+// (winpos.cpp): a child's focus to its parent, a top-level window's to its
+// owner's frame or the top shown frame.  No lock held.
+void window_left(HWND hwnd, HWND parent, HWND owner);
+// A person activated the window (the view told): it is the active window
+// and goes to the top of the z-order, without a notice back to the view.
+void view_activated(HWND hwnd);
 // The class of a name; registers the platform's own classes.
 void register_class_kind(const char* name, PFNWP pfn, ULONG style, ULONG cb, Kind kind);
 // Lays out a frame's children after its size changed (no-op for others).

@@ -18,6 +18,7 @@ struct Registry {
   std::mutex m;
   std::unordered_map<HWND, std::unique_ptr<Window>> windows;
   std::map<std::string, ClassInfo> classes;
+  std::vector<HWND> desktop;  // the top-level windows, top of the z-order first
 };
 
 Registry& reg() {
@@ -32,10 +33,8 @@ std::atomic<ULONG> g_next_handle{0x00010000};
 constexpr size_t kMinWords = 2 * sizeof(void*);
 
 void unlink_child_locked(HWND parent, HWND child) {
-  Window* p = find_window_locked(parent);
-  if (!p) return;
-  auto& c = p->children;
-  c.erase(std::remove(c.begin(), c.end(), child), c.end());
+  std::vector<HWND>* c = siblings_locked(parent);
+  if (c) c->erase(std::remove(c->begin(), c->end(), child), c->end());
 }
 
 bool valid_parent_locked(HWND parent) {
@@ -61,13 +60,12 @@ std::vector<HWND> all_windows_locked() {
   return v;
 }
 
-std::vector<HWND> top_level_windows_locked() {
-  std::vector<HWND> v;
-  for (auto& [h, w] : reg().windows)
-    if (w->parent == HWND_DESKTOP) v.push_back(h);
-  // Newest first stands in for the desktop's z-order.
-  std::sort(v.begin(), v.end(), [](HWND a, HWND b) { return a > b; });
-  return v;
+std::vector<HWND> top_level_windows_locked() { return reg().desktop; }
+
+std::vector<HWND>* siblings_locked(HWND parent) {
+  if (parent == HWND_DESKTOP) return &reg().desktop;
+  Window* p = find_window_locked(parent);
+  return p ? &p->children : nullptr;
 }
 
 ULONG new_handle() { return g_next_handle.fetch_add(1); }
@@ -167,6 +165,7 @@ void destroy_here(HWND hwnd) {
     reg().windows.erase(it);
     unlink_child_locked(gone->parent, hwnd);
   }
+  window_left(hwnd, gone->parent, gone->owner);
   if (gone->queue) {
     std::lock_guard<std::mutex> lock(gone->queue->m);
     drop_window_timers(*gone->queue, hwnd);
@@ -238,11 +237,11 @@ HWND insert_window_locked(const std::shared_ptr<Queue>& q, HWND hwndParent, PCSZ
   w->queue = q;
   w->tid = q->tid;
   if (w->kind == KIND_FRAME || w->kind == KIND_DIALOG) w->model = std::make_shared<FrameModel>();
-  if (Window* p = find_window_locked(hwndParent)) {
+  if (std::vector<HWND>* c = siblings_locked(hwndParent)) {
     if (hwndInsertBehind == HWND_BOTTOM)
-      p->children.push_back(hwnd);
+      c->push_back(hwnd);
     else
-      p->children.insert(p->children.begin(), hwnd);
+      c->insert(c->begin(), hwnd);
   }
   reg().windows.emplace(hwnd, std::move(w));
   return hwnd;
@@ -418,10 +417,7 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
     fail_hwnd(hwnd);
     return NULLHANDLE;
   }
-  auto siblings = [&]() -> const std::vector<HWND>* {
-    Window* p = find_window_locked(w->parent);
-    return p ? &p->children : nullptr;
-  };
+  auto siblings = [&]() -> const std::vector<HWND>* { return siblings_locked(w->parent); };
   switch (cmd) {
     case QW_PARENT:
       return w->parent;
@@ -495,7 +491,7 @@ BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
   }
   unlink_child_locked(w->parent, hwnd);
   w->parent = hwndNewParent;
-  if (Window* p = find_window_locked(hwndNewParent)) p->children.insert(p->children.begin(), hwnd);
+  if (std::vector<HWND>* c = siblings_locked(hwndNewParent)) c->insert(c->begin(), hwnd);
   return TRUE;
 }
 

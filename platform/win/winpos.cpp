@@ -21,6 +21,42 @@ bool is_visible_locked(const Window& w) {
   return false;
 }
 
+// The window on the desktop that hwnd is or lies in; 0 for object windows.
+static HWND top_level_of_locked(HWND hwnd) {
+  for (int depth = 0; depth < 64 && hwnd && hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT; ++depth) {
+    Window* w = find_window_locked(hwnd);
+    if (!w) return NULLHANDLE;
+    if (w->parent == HWND_DESKTOP) return hwnd;
+    hwnd = w->parent;
+  }
+  return NULLHANDLE;
+}
+
+// Whether top-level window hwnd is owned by top, or by a window it owns.
+static bool owned_by_locked(HWND hwnd, HWND top) {
+  for (int depth = 0; depth < 16; ++depth) {
+    Window* w = find_window_locked(hwnd);
+    HWND owner_top = w ? top_level_of_locked(w->owner) : NULLHANDLE;
+    if (!owner_top || owner_top == hwnd) return false;
+    if (owner_top == top) return true;
+    hwnd = owner_top;
+  }
+  return false;
+}
+
+void raise_top_level_locked(HWND hwnd) {
+  std::vector<HWND>& d = *siblings_locked(HWND_DESKTOP);
+  if (std::find(d.begin(), d.end(), hwnd) == d.end()) return;
+  std::vector<HWND> owned, rest;
+  for (HWND h : d) {
+    if (h == hwnd) continue;
+    (owned_by_locked(h, hwnd) ? owned : rest).push_back(h);
+  }
+  owned.push_back(hwnd);
+  owned.insert(owned.end(), rest.begin(), rest.end());
+  d.swap(owned);
+}
+
 static void union_rect(RECTL& a, const RECTL& b) {
   a.xLeft = std::min(a.xLeft, b.xLeft);
   a.yBottom = std::min(a.yBottom, b.yBottom);
@@ -151,7 +187,10 @@ LONG WinQueryWindowTextLength(HWND hwnd) {
 BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   bool changed = false;
   PFNWP pfn = nullptr;
+  HWND parent = NULLHANDLE, owner = NULLHANDLE;
   BOOL ok = with_window(hwnd, [&](Window& w) {
+    parent = w.parent;
+    owner = w.owner;
     bool was = (w.style & WS_VISIBLE) != 0;
     if (fShow)
       w.style |= WS_VISIBLE;
@@ -169,6 +208,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   if (!ok) return FALSE;
   if (changed) {
     view_window_changed(hwnd, PMVX_CHANGED_VISIBLE);
+    // A window that leaves the screen leaves the keyboard and the activation.
+    if (!fShow) window_left(hwnd, parent, owner);
     send_message(hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
     bool modal = false;
     ULONG id = 0;
@@ -280,13 +321,14 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
       w.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
     }
     if (fl & SWP_ZORDER) {
-      if (Window* p = find_window_locked(w.parent)) {
-        auto& c = p->children;
-        c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
+      if (w.parent == HWND_DESKTOP && hwndInsertBehind != HWND_BOTTOM) {
+        raise_top_level_locked(hwnd);
+      } else if (std::vector<HWND>* c = siblings_locked(w.parent)) {
+        c->erase(std::remove(c->begin(), c->end(), hwnd), c->end());
         if (hwndInsertBehind == HWND_BOTTOM)
-          c.push_back(hwnd);
+          c->push_back(hwnd);
         else
-          c.insert(c.begin(), hwnd);
+          c->insert(c->begin(), hwnd);
       }
     }
     newcx = w.cx;
@@ -458,7 +500,98 @@ void tell_focus(HWND hwnd, HWND other, bool gaining) {
     post_to_queue(q, hwnd, WM_SETFOCUS, MPFROMHWND(other), MPFROMSHORT(gaining));
 }
 
+// The active window, brought to the top of the z-order with what it owns.
+void note_active(HWND hwnd) {
+  g_active.store(hwnd);
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  if (HWND top = top_level_of_locked(hwnd)) raise_top_level_locked(top);
+}
+
+// Where the activation goes when window gone leaves: its owner's frame when
+// that is shown and takes input, else the top shown frame or dialog that
+// takes input, else the top shown one.
+HWND next_active_locked(HWND gone, HWND owner) {
+  auto usable = [gone](HWND h, bool enabled) {
+    Window* w = find_window_locked(h);
+    return w && h != gone && !w->destroying && w->parent == HWND_DESKTOP &&
+           (w->kind == KIND_FRAME || w->kind == KIND_DIALOG) && is_visible_locked(*w) &&
+           (!enabled || !(w->style & WS_DISABLED));
+  };
+  HWND o = top_level_of_locked(owner);
+  if (o && usable(o, true)) return o;
+  for (bool enabled : {true, false})
+    for (HWND h : top_level_windows_locked())
+      if (usable(h, enabled)) return h;
+  return NULLHANDLE;
+}
+
+// The window of a frame that gets the keyboard when it is activated: where
+// the keyboard was in it, else its client, else the frame.
+HWND focus_of_frame_locked(HWND frame) {
+  Window* w = find_window_locked(frame);
+  if (!w) return NULLHANDLE;
+  Window* last = find_window_locked(w->last_focus);
+  if (last && !last->destroying && is_visible_locked(*last) && is_descendant_locked(w->last_focus, frame))
+    return w->last_focus;
+  HWND client = child_from_id_locked(*w, FID_CLIENT);
+  return client ? client : frame;
+}
+
 }  // namespace
+
+namespace pmvx::win {
+
+void window_left(HWND hwnd, HWND parent, HWND owner) {
+  HWND focus = g_focus.load();
+  HWND next = NULLHANDLE, next_focus = NULLHANDLE;
+  bool activate = false;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    // The focus on a window inside it (a hidden dialog's button) leaves too;
+    // the children of a destroyed window went before it.
+    bool had_focus = focus && (focus == hwnd || (find_window_locked(focus) && is_descendant_locked(focus, hwnd)));
+    HWND active = g_active.load();
+    bool was_active = active == hwnd;
+    if ((!had_focus && !was_active) || parent == HWND_OBJECT) return;
+    if (parent != HWND_DESKTOP) {
+      Window* p = find_window_locked(parent);
+      if (!p || p->destroying) {
+        // The parent goes too and passes it on when it goes.
+        if (had_focus) g_focus.compare_exchange_strong(focus, p ? parent : NULLHANDLE);
+        if (was_active) g_active.store(p ? parent : NULLHANDLE);
+        return;
+      }
+      if (!had_focus) return;
+      next_focus = parent;
+    } else {
+      // The keyboard goes to the active frame; when that was this window
+      // (or none is left), the activation moves on first.
+      Window* a = was_active ? nullptr : find_window_locked(top_level_of_locked(active));
+      if (a && !a->destroying && is_visible_locked(*a)) {
+        next = a->hwnd;
+      } else {
+        next = next_active_locked(hwnd, owner);
+        activate = true;
+      }
+      if (had_focus && next) next_focus = focus_of_frame_locked(next);
+    }
+    if (!had_focus) focus = NULLHANDLE;
+  }
+  if (activate) {
+    g_active.store(NULLHANDLE);
+    if (next) {
+      note_active(next);
+      view_window_changed(next, PMVX_CHANGED_ACTIVE);
+    }
+  }
+  if (focus) WinSetFocus(HWND_DESKTOP, next_focus ? next_focus : HWND_DESKTOP);
+}
+
+void view_activated(HWND hwnd) {
+  if (window_proc(hwnd)) note_active(hwnd);
+}
+
+}  // namespace pmvx::win
 
 BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
   if (hwndSetFocus && hwndSetFocus != HWND_DESKTOP && !window_proc(hwndSetFocus)) {
@@ -466,6 +599,11 @@ BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
     return FALSE;
   }
   HWND target = hwndSetFocus == HWND_DESKTOP ? NULLHANDLE : hwndSetFocus;
+  if (target) {
+    // Its top-level window remembers where the keyboard was in it.
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    if (Window* top = find_window_locked(top_level_of_locked(target))) top->last_focus = target;
+  }
   HWND old = g_focus.exchange(target);
   if (old == target) return TRUE;
   if (old && window_proc(old)) tell_focus(old, target, false);
@@ -486,7 +624,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
     fail_hwnd(hwnd);
     return FALSE;
   }
-  g_active.store(hwnd);
+  note_active(hwnd);
   view_window_changed(hwnd, PMVX_CHANGED_ACTIVE);
   return TRUE;
 }

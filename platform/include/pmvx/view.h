@@ -51,6 +51,11 @@
 // a focus change (Tab, then an arrow) go where the keys before them left
 // the keyboard.
 #define PMVX_WM_VIEWKEY 0x0fe3
+// Posted by a view to a top-level frame or dialog that a person (or the
+// desktop) activated: the default window procedure makes it the active
+// window at the top of the z-order, so that the window under the pointer is
+// the one the person sees there.
+#define PMVX_WM_VIEWACTIVATE 0x0fe5
 
 // Kinds of windows the view is told of.
 #define PMVX_KIND_WINDOW 0    // a program window (a client): show its backing store
