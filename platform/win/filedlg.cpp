@@ -84,6 +84,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   HWND dlg = create_dialog_from(hwndParent, hwndOwner, proc, d, nullptr, [pfild](HWND h) {
     WinSetWindowPtr(h, QWL_USER, pfild);
     WinSendDlgItemMsg(h, DID_FILENAME_ED, EM_SETTEXTLIMIT, MPFROMSHORT(sizeof pfild->szFullFile - 1), nullptr);
+    WinSendDlgItemMsg(h, DID_FILTER_CB, EM_SETTEXTLIMIT, MPFROMSHORT(sizeof(PMVXFILEDLGREQ::szType) - 1), nullptr);
     WinSetDlgItemText(h, DID_FILENAME_ED, pfild->szFullFile);
   });
   if (!dlg) return NULLHANDLE;

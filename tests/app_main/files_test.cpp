@@ -127,7 +127,8 @@ TEST(FileDialogs, EachShowsItsLabelsAndTheTypeItsListKeeps) {
       {OpenFileDlgProc, "*.VX1", nullptr, "File name:", "Type of file:\t*.VX1"},
       {SaveAsFileDlgProc, "*.VX1", nullptr, "File name:", "Type of file:\t*.VX1"},
       {ExportFileDlgProc, "*.BMP", nullptr, "File name:", "Type of file:\t*.BMP"},
-      {AddFilesFileDlgProc, "/pics/BMP GIF", nullptr, "Filename extensions:", "Type of file:\t*.BMP *.GIF"},
+      {AddFilesFileDlgProc, "/pics/BMP RLE RL4 RL8 DIB ICO PTR GIF PCX PCC TIF JPG", nullptr, "Filename extensions:",
+       "Type of file:\t*.BMP *.RLE *.RL4 *.RL8 *.DIB *.ICO *.PTR *.GIF *.PCX *.PCC *.TIF *.JPG"},
       {AddFilesFileDlgProc, "/pics/BMP GIF", "*.tif, jpg", "Filename extensions:", "Type of file:\t*.TIF *.JPG"},
   };
   for (const Case& k : cases) {
@@ -260,6 +261,34 @@ TEST_F(Program, SaveCurrentOptionSettingsAsksFirstAndWritesOnYes) {
   EXPECT_TRUE(fs::exists(ini) || fs::exists(dir_ / "PMVX.INI"));
   fs::remove(ini);
   unsetenv("DPATH");
+}
+
+// Add more files with a folder that is not there: the dialog says so and
+// stays open for the next answer.
+TEST(FileDialogs, AddMoreFilesRefusesAFolderThatIsNotThere) {
+  RegisterProgramResources();
+  PmvxHeadlessReset();
+  char szDir[] = "/tmp/pmvx-addmissing-XXXXXX";
+  ASSERT_NE(mkdtemp(szDir), nullptr);
+  std::string missing = std::string(szDir) + "/gone/GIF", there = std::string(szDir) + "/GIF";
+  PmvxAutoAnswerFileDialog(missing.c_str(), nullptr, nullptr);
+  PmvxAutoAnswerFileDialog(there.c_str(), nullptr, nullptr);
+  std::thread([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    static FILEDLG fd;
+    memset(&fd, 0, sizeof fd);
+    fd.cbSize = sizeof fd;
+    fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
+    fd.pfnDlgProc = AddFilesFileDlgProc;
+    EXPECT_NE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
+    EXPECT_EQ(fd.lReturn, DID_OK);
+    EXPECT_EQ(std::string(fd.szFullFile), there);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }).join();
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 1u);
+  rmdir(szDir);
 }
 
 }  // namespace

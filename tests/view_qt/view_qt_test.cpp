@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QScreen>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -658,6 +659,9 @@ TEST_F(QtView, FileDialogShowsTheProceduresFieldsAndFiltersAsThePersonTypes) {
         EXPECT_EQ(type->currentText(), QStringLiteral("*.gif"));
         EXPECT_EQ(type->count(), 1);
         EXPECT_EQ(field->text(), QStringLiteral("gif"));
+        if (auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+          EXPECT_EQ(box->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Add")) << "with its mnemonic";
+        }
         type_into(field, QStringLiteral("jpg"));
         step = 1;
         return;

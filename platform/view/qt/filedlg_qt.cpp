@@ -9,7 +9,9 @@
 // The dialog is shown without exec(): the GUI thread's own loop runs until
 // the person answers, so the program's windows keep being served meanwhile.
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -157,7 +159,7 @@ BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
   d.setWindowTitle(plain_text(preq->szTitle));
   d.setAcceptMode(preq->fSaveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   d.setFileMode(preq->fSaveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  d.setLabelText(QFileDialog::Accept, plain_text(preq->szOKButton));
+  d.setLabelText(QFileDialog::Accept, mnemonic_text(preq->szOKButton));
   if (preq->szNameLabel[0]) d.setLabelText(QFileDialog::FileName, plain_text(preq->szNameLabel));
   if (preq->szTypeLabel[0]) d.setLabelText(QFileDialog::FileType, plain_text(preq->szTypeLabel));
   show_type(d, preq->szType);
@@ -182,6 +184,7 @@ BOOL run_file_dialog(const PMVXFILEDLGREQ* preq, PSZ pszFile, ULONG cchFile) {
   if (field) {
     QObject::connect(field, &QLineEdit::textEdited, filter, typed);
     d.field_reset = [&d, field, typed] {
+      if (QCompleter* c = field->completer()) c->popup()->hide();
       field->setText(d.initial_field);
       typed(d.initial_field);
     };
