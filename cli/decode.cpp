@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,26 +35,33 @@ void print_status(HAB hab, PCSZ pszFile, ULONG ulMsgBase, USHORT usStatus) {
   PrintBatchMessage(pszFile, szText, szReason);
 }
 
-// The PPM replaces an existing file only once it is complete.
-BOOL write_ppm(PCSZ pszOut, const BYTE* pbRGB, ULONG cx, ULONG cy) {
+// The PPM replaces an existing file only once it is complete.  0, or the
+// errno value of the failure.
+int write_ppm(PCSZ pszOut, const BYTE* pbRGB, ULONG cx, ULONG cy) {
   PMVXREPLACE rep;
-  if (PmvxBeginReplace(&rep, pszOut, 0644) != 0) return FALSE;
+  int iErr = PmvxBeginReplace(&rep, pszOut, 0644);
+  if (iErr != 0) return iErr;
   int fd = dup(rep.fd);
   FILE* pf = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!pf) {
+    iErr = errno;
     if (fd >= 0) close(fd);
     PmvxAbortReplace(&rep);
-    return FALSE;
+    return iErr ? iErr : EIO;
   }
   fprintf(pf, "P6\n%lu %lu\n255\n", (unsigned long)cx, (unsigned long)cy);
   size_t cb = (size_t)cx * cy * 3;
   BOOL fOk = fwrite(pbRGB, 1, cb, pf) == cb;
-  fOk = fclose(pf) == 0 && fOk;
+  if (!fOk) iErr = errno;
+  if (fclose(pf) != 0 && fOk) {
+    fOk = FALSE;
+    iErr = errno;
+  }
   if (!fOk) {
     PmvxAbortReplace(&rep);
-    return FALSE;
+    return iErr ? iErr : EIO;
   }
-  return PmvxCommitReplace(&rep) == 0;
+  return PmvxCommitReplace(&rep);
 }
 
 void print_facts(const IMAGEINFO* piis) {
@@ -68,10 +76,10 @@ void print_facts(const IMAGEINFO* piis) {
 int write_pixels(const IMAGEINFO* piis, PCSZ pszOut) {
   ULONG cx = 0, cy = 0;
   PBYTE pbRGB = QueryBitmapRGB(piis->hps, piis->hbm, &cx, &cy);
-  BOOL fOk = pbRGB && write_ppm(pszOut, pbRGB, cx, cy);
+  int iErr = pbRGB ? write_ppm(pszOut, pbRGB, cx, cy) : ENOMEM;
   free(pbRGB);
-  if (fOk) return 0;
-  fprintf(stderr, "pmvx-batch: cannot write %s\n", pszOut);
+  if (iErr == 0) return 0;
+  PrintBatchMessage(pszOut, "cannot be written", strerror(iErr));
   return 1;
 }
 

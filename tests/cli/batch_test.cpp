@@ -155,6 +155,7 @@ TEST_F(BatchTest, ReadsTheOptionsFile) {
 TEST_F(BatchTest, FailuresAreReported) {
   std::ofstream(Path("list.txt")) << PMVX_TEST_DATA "/bmp/im_win24.bmp\n" PMVX_TEST_DATA "/bmp/badsig.bmp\n";
   std::ofstream(Path("notagroup.vx1")) << "BM and nothing else";
+  fs::create_directory(Path("sub"));
   {
     std::ofstream f(Path("many.txt"));
     for (int i = 0; i < 1100; ++i) f << kSamples << "/rose.bmp\n";
@@ -174,6 +175,8 @@ TEST_F(BatchTest, FailuresAreReported) {
       {"open missing.vx1", 1, "pmvx-batch: missing.vx1: Error opening PMVX data file. (No such file or directory)"},
       {"open " + dir, 1, "pmvx-batch: " + dir + ": Error opening PMVX data file. (Is a directory)"},
       {"decode " + dir, 2, "pmvx-batch decode: " + dir + " is a folder; decode takes one image file"},
+      {"decode " PMVX_TEST_DATA "/bmp/im_win24.bmp -o " + dir + "/sub", 1,
+       "pmvx-batch: " + dir + "/sub: cannot be written (Is a directory)"},
       {"decode missing.jpg", 1,
        "pmvx-batch: missing.jpg: status 2: Error opening JFIF JPEG image file. (No such file or directory)"},
       {"build " + kSamples + " --save no/such/folder/x.vx1", 1,
