@@ -77,9 +77,11 @@ TEST_F(BrowserPrint, ATwoColourImagePrintsAsItIsShown) {
   HWND f = WaitBrowser();
   ASSERT_NE(f, NULLHANDLE);
   ASSERT_EQ(state_of(f)->iis.ulColors, 2u);
-  Pels shown = read_pels(client_of(f));
-  ASSERT_EQ(shown.at(5, 5), 0xFFFFFFu) << "the left half is shown white";
-  ASSERT_EQ(shown.at(35, 5), 0u) << "the right half is shown black";
+  // Shown: the left half white, the right half black (once painted).
+  ASSERT_TRUE(wait([&] {
+    Pels shown = read_pels(client_of(f));
+    return shown.cx > 40 && shown.cy > 20 && shown.at(5, 5) == 0xFFFFFFu && shown.at(35, 5) == 0u;
+  }));
   ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_PRINT_OPT));
   ASSERT_TRUE(wait([&] { return PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_NOTICE_SPOOLING) == 1; }));
   ASSERT_TRUE(wait([&] { return !state_of(f)->fBusy && Enabled(f, MI_BR_PRINT_OPT); }));
