@@ -29,7 +29,10 @@ printf '[PM_ControlPanel]\nLogoDisplayTime=0\n' >"$XDG_CONFIG_HOME/pmvx/settings
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 failed=0
 for ((run = 1; run <= runs; run++)); do
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and
+  # refuses connections for that moment; the probe below is such a client,
+  # so pmvx, starting right after it, could find no display.
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   DISPLAY=$display openbox >/dev/null 2>&1 &

@@ -32,7 +32,7 @@ copy_samples() {
 }
 
 start_screen() {
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
   pids="$pids $!"
   sleep 1
   if command -v openbox >/dev/null; then
