@@ -20,12 +20,14 @@ MRESULT EXPENTRY ExportFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 MRESULT EXPENTRY AddFilesFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Runs the Open, Save as or Export dialog as its row describes.  TRUE with
-// the chosen full name in pszFile (cchFile bytes) when the user chose OK; a
-// name that does not fit is refused, never cut.
+// the chosen full name in pszFile (cchFile bytes) when the user chose OK
+// (for Save as and Export with the dialog's extension when the name was
+// typed without one); a name that does not fit is refused, never cut.
 BOOL RunFileDialog(HWND hwndOwner, ULONG idUse, PSZ pszFile, ULONG cchFile);
 
 // Runs the Add more files dialog: a save-style dialog whose file name field,
 // starting as pszInitial (a folder, "/" and extensions), takes the
 // extensions to add.  TRUE with the field's final text, a folder, "/" and
-// the extensions, in pszChosen (cchChosen bytes) when the user chose Add.
+// the extensions, in pszChosen (cchChosen bytes) when the user chose Add
+// with a folder that is there.
 BOOL RunAddFilesDialog(HWND hwndOwner, PCSZ pszInitial, PSZ pszChosen, ULONG cchChosen);
