@@ -268,6 +268,20 @@ ULONG read32(const std::string& path, size_t at) {
   return ULONG(ab[0]) | ULONG(ab[1]) << 8 | ULONG(ab[2]) << 16 | ULONG(ab[3]) << 24;
 }
 
+// Save as with a name typed without extension writes NAME.BMP, which the
+// dialog's list (BMP files) then shows.
+TEST_F(Browser, SaveAsGivesANameWithoutExtensionBMP) {
+  write_picture(Pic("photo.bmp"), 40, 30);
+  Start({"-b", Pic("photo.bmp")});
+  HWND f = WaitBrowser();
+  ASSERT_NE(f, NULLHANDLE);
+  PSTATVAR p = state_of(f);
+  PmvxAutoAnswerFileDialog((dir_ / "shot").c_str(), nullptr, nullptr);
+  ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_SAVE_WIN30_OPT));
+  ASSERT_TRUE(wait([&] { return !p->fBusy && p->hwndSaveDlg == NULLHANDLE && fs::exists(dir_ / "shot.BMP"); }));
+  EXPECT_FALSE(fs::exists(dir_ / "shot"));
+}
+
 TEST_F(Browser, SaveAsInEveryFormKeepsGetInformationOnTheFileShown) {
   write_picture(Pic("photo.bmp"), 150, 100);
   // A date of its own, so that the record of a file just written cannot pass for it.

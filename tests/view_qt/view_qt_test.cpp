@@ -674,19 +674,30 @@ TEST_F(QtView, FileDialogShowsTheProceduresFieldsAndFiltersAsThePersonTypes) {
           EXPECT_EQ(bool(i.flags() & Qt::ItemIsSelectable), i.data().toString() == QLatin1String("sub"))
               << i.data().toString().toStdString();
         }
-        // A folder typed and Enter: into it, the field as it started.
-        type_into(field, QStringLiteral("sub"));
+        // A folder picked in the list: into it, the field as typed.
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+          QModelIndex i = view->model()->index(r, 0, view->rootIndex());
+          if (i.data().toString() == QLatin1String("sub"))
+            view->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
         QMetaObject::invokeMethod(d, "accept");
         step = 2;
         return;
       }
-      case 2:
+      case 2:  // a folder typed and Enter: into it, the field as it started
         if (d->directory().absolutePath() != QString::fromStdString(sub)) return;
+        EXPECT_EQ(field->text(), QStringLiteral("jpg"));
+        type_into(field, QStringLiteral(".."));
+        QMetaObject::invokeMethod(d, "accept");
+        step = 3;
+        return;
+      case 3:
+        if (d->directory().absolutePath() != QString::fromLatin1(dir)) return;
         EXPECT_EQ(field->text(), QStringLiteral("gif"));
         EXPECT_EQ(type->currentText(), QStringLiteral("*.gif"));
         type_into(field, QStringLiteral("new"));
         QMetaObject::invokeMethod(d, "accept");
-        step = 3;
+        step = 4;
         return;
     }
   });
@@ -702,9 +713,9 @@ TEST_F(QtView, FileDialogShowsTheProceduresFieldsAndFiltersAsThePersonTypes) {
   ASSERT_TRUE(WinFileDlg(HWND_DESKTOP, frame_, &fd));
   person.stop();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-  EXPECT_EQ(step, 3);
+  EXPECT_EQ(step, 4);
   EXPECT_EQ(fd.lReturn, DID_OK);
-  EXPECT_EQ(std::string(fd.szFullFile), sub + "/new.VX1") << "the name as the procedure took it";
+  EXPECT_EQ(std::string(fd.szFullFile), std::string(dir) + "/new.VX1") << "the name as the procedure took it";
   for (const char* n : {"a.gif", "b.jpg", "c.bmp"}) remove((std::string(dir) + "/" + n).c_str());
   rmdir(sub.c_str());
   rmdir(dir);

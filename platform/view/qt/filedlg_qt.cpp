@@ -91,8 +91,9 @@ class FilterProxy : public QSortFilterProxyModel {
 };
 
 // accept() only notes the name; the loop asks FDM_VALIDATE and closes the
-// dialog when the procedure takes it.  A folder named in the field is gone
-// into, and the field then holds again what it started with.
+// dialog when the procedure takes it.  A folder, picked in the list or named
+// in the field, is gone into; when the field named it, the field then holds
+// again what it started with.
 class FileDialog : public QFileDialog {
  public:
   QString pending;
@@ -113,8 +114,14 @@ class FileDialog : public QFileDialog {
     if (files.isEmpty()) return;
     QFileInfo fi(files.first());
     if (fi.isDir()) {
-      setDirectory(fi.absoluteFilePath());
-      if (field_reset) field_reset();
+      // The field is put back only when it named the folder; a folder
+      // picked in the list leaves what was typed.
+      auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QString typed = field ? field->text() : QString();
+      bool named = !typed.isEmpty() && QDir::cleanPath(QFileInfo(directory(), typed).absoluteFilePath()) ==
+                                           QDir::cleanPath(fi.absoluteFilePath());
+      setDirectory(QDir::cleanPath(fi.absoluteFilePath()));
+      if (named && field_reset) field_reset();
       return;
     }
     pending = fi.absoluteFilePath();
