@@ -262,20 +262,6 @@ VOID browser_close(HWND hwnd, PSTATVAR p) {
 
 }  // namespace
 
-VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih) {
-  if (bmih.cBitCount != 4 && bmih.cBitCount != 8) return;
-  auto* pbmi = static_cast<PBITMAPINFO2>(calloc(1, sizeof(BITMAPINFO2) + 255 * sizeof(RGB2)));
-  ULONG cbLine = ((bmih.cBitCount * bmih.cx + 31) / 32) * 4 * bmih.cPlanes;
-  auto* pbLine = static_cast<PBYTE>(calloc(1, cbLine ? cbLine : 1));
-  if (pbmi && pbLine) {
-    memcpy(pbmi, &bmih, sizeof bmih);
-    pbmi->cy = 1;
-    if (GpiQueryBitmapBits(hpsFrom, 0, 1, pbLine, pbmi) == 1) GpiSetBitmapBits(hpsTo, 0, 1, pbLine, pbmi);
-  }
-  free(pbLine);
-  free(pbmi);
-}
-
 // The title "PM Vexa - <path>" in cbTitle bytes.  A path too long for it
 // loses its beginning, shown as "...", so that the file's name stays; the
 // cut never falls inside a UTF-8 character.

@@ -33,11 +33,6 @@ VOID BrowserPrinted(HWND hwnd, PSTATVAR p);  // UM_PRINT_DONE
 VOID EnableBrowserOutput(HWND hwndFrame, PSTATVAR p, BOOL fEnable);
 
 // --- life (browser.cpp) ---------------------------------------------------------
-// A new bitmap of 4 or 8 bits starts with the standard colours, onto which a
-// copy would map the image's own: before the copy it takes the source
-// bitmap's colour table (with its first line), so that every colour stays
-// exactly.  Two-colour images take the copy's image colours instead.
-VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih);
 // Releases the browser, frees its state and destroys its frame; nothing of
 // the state may be touched afterwards.
 VOID CloseBrowserNow(HWND hwnd, PSTATVAR p);

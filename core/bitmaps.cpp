@@ -3,6 +3,7 @@
 #include "core/bitmaps.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/debuglog.h"
@@ -137,4 +138,18 @@ BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm) {
     *phdc = NULLHANDLE;
   }
   return TRUE;
+}
+
+VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih) {
+  if (bmih.cBitCount != 4 && bmih.cBitCount != 8) return;
+  auto* pbmi = static_cast<PBITMAPINFO2>(calloc(1, sizeof(BITMAPINFO2) + 255 * sizeof(RGB2)));
+  ULONG cbLine = ((bmih.cBitCount * bmih.cx + 31) / 32) * 4 * bmih.cPlanes;
+  auto* pbLine = static_cast<PBYTE>(calloc(1, cbLine ? cbLine : 1));
+  if (pbmi && pbLine) {
+    memcpy(pbmi, &bmih, sizeof bmih);
+    pbmi->cy = 1;
+    if (GpiQueryBitmapBits(hpsFrom, 0, 1, pbLine, pbmi) == 1) GpiSetBitmapBits(hpsTo, 0, 1, pbLine, pbmi);
+  }
+  free(pbLine);
+  free(pbmi);
 }

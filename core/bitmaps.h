@@ -23,3 +23,8 @@ BOOL CreateDupPalette(HAB hab, PHPAL phpalNew, HPS hps, HPAL hpal);
 // presentation space and the device context, each that is not 0, and sets
 // them to 0.
 BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm);
+// A new bitmap of 4 or 8 bits starts with the standard colours, onto which a
+// copy would map the image's own: before the copy it takes the source
+// bitmap's colour table (with its first line), so that every colour stays
+// exactly.  Bitmaps of other depths are left as they are.
+VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih);

@@ -104,6 +104,9 @@ BOOL make_printer_copy(PrintJob* pj, HPS hpsSrc, HBITMAP hbmSrc, ULONG cx, ULONG
   pj->hbmMem = GpiCreateBitmap(pj->hpsMem, &bmp, 0, nullptr, nullptr);
   if (!pj->hbmMem) return log_failure(*pj, "PrintBitmap: GpiCreateBitmap 1");
   GpiSetBitmap(pj->hpsMem, pj->hbmMem);
+  // An image of 4 or 8 bits with colours of its own keeps them (the new
+  // bitmap would map them onto the standard colours).
+  TakeColourTable(hpsSrc, pj->hpsMem, bmp);
   // A source of one bit per pel keeps its own two colours (the browser shows
   // a two-colour image so); printing it black on white whatever its colours
   // would print a white-on-black drawing as its negative.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/bitmaps.h"
 #include "core/message_dialog.h"
 #include "output/print.h"
 #include "pmvx/automation.h"
@@ -91,6 +92,42 @@ TEST_F(PrintTest, ASingleImageIsOnePageWithItsProportions) {
   int ym = (b.y1 + b.y2) / 2;
   EXPECT_TRUE(near_colour(pages[0].at(b.x1 + (b.x2 - b.x1) / 4, ym), kRed));
   EXPECT_TRUE(near_colour(pages[0].at(b.x1 + 3 * (b.x2 - b.x1) / 4, ym), kBlue));
+}
+
+// An 8-bit image whose colour table is its own: a colour between the
+// standard table's entries, on every pel.
+std::unique_ptr<PrintBitmapFixture> own_colour_bitmap(HAB hab, ULONG cx, ULONG cy, ULONG rgb) {
+  auto bm = std::make_unique<PrintBitmapFixture>();
+  USHORT c = 8;
+  if (!CreateBitmap(hab, &bm->hdc, &bm->hps, &bm->hbm, cx, cy, &c, NULLHANDLE)) return bm;
+  bm->aulSize[0] = cx;
+  bm->aulSize[1] = cy;
+  std::vector<BYTE> info(sizeof(BITMAPINFO2) + 255 * sizeof(RGB2));
+  auto* pbmi = reinterpret_cast<PBITMAPINFO2>(info.data());
+  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+  pbmi->cx = cx;
+  pbmi->cy = cy;
+  pbmi->cPlanes = 1;
+  pbmi->cBitCount = 8;
+  pbmi->argbColor[0] = RGB2{BYTE(rgb), BYTE(rgb >> 8), BYTE(rgb >> 16), 0};
+  std::vector<BYTE> bits(size_t((cx + 3) / 4 * 4) * cy, 0);
+  GpiSetBitmapBits(bm->hps, 0, LONG(cy), bits.data(), pbmi);
+  return bm;
+}
+
+TEST_F(PrintTest, AnImageOfItsOwnColoursPrintsThem) {
+  // 25, 76, 127 lies half a step from the standard colours of 8 bits.
+  const ULONG kOwn = 0x194C7F;
+  auto bm = own_colour_bitmap(dh.hab, 40, 20, kOwn);
+  ASSERT_NE(bm->hbm, NULLHANDLE);
+  ASSERT_TRUE(Print("colour", *bm, 0, PRINT_DITHER_ORDERED));
+  WaitIdle("colour");
+  std::vector<Page> pages = RenderPages(Output("colour"), 30);
+  ASSERT_EQ(pages.size(), 1u);
+  Box b = InkBox(pages[0]);
+  ASSERT_GT(b.x2, b.x1);
+  const BYTE* p = pages[0].at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(int(p[i]), int((kOwn >> (16 - 8 * i)) & 255), 6) << rgb_text(p);
 }
 
 TEST_F(PrintTest, TheMonochromeQueueGetsDitheredOneBitPages) {
