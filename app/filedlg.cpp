@@ -109,23 +109,34 @@ MRESULT EXPENTRY ExportFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 namespace {
 
-// Add more files takes a name whose folder is there; otherwise it says so
-// and the dialog stays, instead of adding nothing without a word.
-BOOL folder_exists(HWND hwnd, PCSZ pszChosen) {
+// Add more files takes a name whose folder is there and can be read;
+// otherwise it says so and the dialog stays, instead of adding nothing
+// without a word.
+BOOL folder_readable(HWND hwnd, PCSZ pszChosen) {
   std::string sFolder = pszChosen ? pszChosen : "";
   size_t iSlash = sFolder.rfind('/');
   sFolder = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : sFolder.substr(0, iSlash);
   FILESTATUS3 fs;
-  if (DosQueryPathInfo(sFolder.c_str(), FIL_STANDARD, &fs, sizeof fs) == NO_ERROR && (fs.attrFile & FILE_DIRECTORY))
-    return TRUE;
-  ShowMessage(hwnd, hwnd, IDS_ADD_ERROR_CAPTION, IDS_ADD_NO_DIRECTORY, MB_OK | MB_WARNING);
+  ULONG idText = 0;
+  if (DosQueryPathInfo(sFolder.c_str(), FIL_STANDARD, &fs, sizeof fs) != NO_ERROR || !(fs.attrFile & FILE_DIRECTORY)) {
+    idText = IDS_ADD_NO_DIRECTORY;
+  } else {
+    HDIR hdir = HDIR_CREATE;
+    FILEFINDBUF3 ffb;
+    ULONG cFound = 1;
+    APIRET rc = DosFindFirst((sFolder + "/*").c_str(), &hdir, FILE_NORMAL, &ffb, sizeof ffb, &cFound, FIL_STANDARD);
+    if (hdir != HDIR_CREATE) DosFindClose(hdir);
+    if (rc != NO_ERROR && rc != ERROR_NO_MORE_FILES) idText = IDS_ADD_UNREADABLE_DIRECTORY;
+  }
+  if (!idText) return TRUE;
+  ShowMessage(hwnd, hwnd, IDS_ADD_ERROR_CAPTION, idText, MB_OK | MB_WARNING);
   return FALSE;
 }
 
 }  // namespace
 
 MRESULT EXPENTRY AddFilesFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == FDM_VALIDATE) return MRFROMLONG(folder_exists(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))));
+  if (msg == FDM_VALIDATE) return MRFROMLONG(folder_readable(hwnd, static_cast<PCSZ>(PVOIDFROMMP(mp1))));
   if (msg == WM_INITDLG) {
     // Its file name field takes the extensions that the list is to show.
     CHAR sz[64] = "";

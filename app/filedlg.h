@@ -29,5 +29,5 @@ BOOL RunFileDialog(HWND hwndOwner, ULONG idUse, PSZ pszFile, ULONG cchFile);
 // starting as pszInitial (a folder, "/" and extensions), takes the
 // extensions to add.  TRUE with the field's final text, a folder, "/" and
 // the extensions, in pszChosen (cchChosen bytes) when the user chose Add
-// with a folder that is there.
+// with a folder that is there and can be read.
 BOOL RunAddFilesDialog(HWND hwndOwner, PCSZ pszInitial, PSZ pszChosen, ULONG cchChosen);

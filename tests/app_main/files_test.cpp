@@ -291,4 +291,36 @@ TEST(FileDialogs, AddMoreFilesRefusesAFolderThatIsNotThere) {
   rmdir(szDir);
 }
 
+// A folder that cannot be read is refused the same way (root reads any).
+TEST(FileDialogs, AddMoreFilesRefusesAFolderThatCannotBeRead) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  RegisterProgramResources();
+  PmvxHeadlessReset();
+  char szDir[] = "/tmp/pmvx-addlocked-XXXXXX";
+  ASSERT_NE(mkdtemp(szDir), nullptr);
+  ASSERT_EQ(chmod(szDir, 0300), 0);
+  PmvxAutoAnswerFileDialog((std::string(szDir) + "/GIF").c_str(), nullptr, nullptr);
+  std::thread([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    static FILEDLG fd;
+    memset(&fd, 0, sizeof fd);
+    fd.cbSize = sizeof fd;
+    fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
+    fd.pfnDlgProc = AddFilesFileDlgProc;
+    EXPECT_NE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
+    EXPECT_EQ(fd.lReturn, DID_CANCEL);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }).join();
+  PMVXEVENT ev[16];
+  ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 16), 16);
+  std::vector<std::string> said;
+  for (ULONG i = 0; i < c; i++)
+    if (ev[i].ulKind == PMVX_EV_DIALOG_SHOWN && ev[i].id == IDD_MESSAGE) said.push_back(ev[i].szText);
+  EXPECT_EQ(said.size(), 1u);
+  chmod(szDir, 0700);
+  rmdir(szDir);
+}
+
 }  // namespace
