@@ -21,38 +21,22 @@
 
 #include "support/batch_run.h"
 #include "support/decode_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-ULONG u32_at(const std::string& s, size_t i) {
-  auto b = [&](size_t k) { return ULONG(static_cast<unsigned char>(s[i + k])); };
-  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
-}
-
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char sz[] = "/tmp/pmvx-batch-XXXXXX";
-    ASSERT_NE(mkdtemp(sz), nullptr);
-    dir = sz;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(dir.empty()); }
   // Runs pmvx-batch in the private folder, with no options file but the
   // folder's own and no user settings.
   // pszEnv adds settings such as "PMVX_DISPLAY_BITS=8".
   BatchResult Run(const std::string& args, const char* pszEnv = "") { return RunBatch(args, dir, pszEnv); }
   std::string Path(const std::string& name) const { return dir + "/" + name; }
-  std::string dir;
+  TempDir tmp_{"pmvx-batch"};
+  std::string dir = tmp_.path;
 };
 
 const std::string kSamples = PMVX_SOURCE_DIR "/samples";
@@ -73,11 +57,11 @@ TEST_F(BatchTest, BuildSaveOpenExport) {
   const std::string sSummary = kSamples + ": " + std::to_string(sample_names().size()) + " slides built, 0 files failed, ";
   EXPECT_EQ(r.out.rfind(sSummary, 0), 0u) << r.out;
   EXPECT_EQ(r.out.substr(r.out.size() - 3), " s\n") << r.out;
-  std::string vx1 = slurp(Path("group.vx1"));
+  std::string vx1 = ReadFileString(Path("group.vx1"));
   ASSERT_GT(vx1.size(), 78u);
-  EXPECT_EQ(u32_at(vx1, 74) >> 24, 0xBDu);
-  ULONG offTrailer = u32_at(vx1, 74) & 0xFFFFFF;
-  EXPECT_EQ(u32_at(vx1, offTrailer + 12), 644u) << "four cells of 161 pels";
+  EXPECT_EQ(U32At(vx1, 74) >> 24, 0xBDu);
+  ULONG offTrailer = U32At(vx1, 74) & 0xFFFFFF;
+  EXPECT_EQ(U32At(vx1, offTrailer + 12), 644u) << "four cells of 161 pels";
 
   r = Run("open group.vx1 --list --export opened.bmp --format win3");
   ASSERT_EQ(r.rc, 0) << r.err;
@@ -87,20 +71,20 @@ TEST_F(BatchTest, BuildSaveOpenExport) {
   std::vector<std::string> want = sample_names();
   std::sort(want.begin(), want.end());
   EXPECT_EQ(listed, want) << "names sorted by file name";
-  EXPECT_EQ(u32_at(vx1, offTrailer + 28), want.size());
-  EXPECT_EQ(slurp(Path("opened.bmp")), slurp(Path("built.bmp")));
+  EXPECT_EQ(U32At(vx1, offTrailer + 28), want.size());
+  EXPECT_EQ(ReadFileString(Path("opened.bmp")), ReadFileString(Path("built.bmp")));
 
   // open alone says what it found; build of a slide group file opens it and
   // says the same, not that it built anything.
   const std::string sOpened = "group.vx1: " + std::to_string(want.size()) + " slides opened, 644 x " +
-                              std::to_string(u32_at(vx1, offTrailer + 16)) + " pels, 24 bits per pel\n";
+                              std::to_string(U32At(vx1, offTrailer + 16)) + " pels, 24 bits per pel\n";
   for (const char* pszArgs : {"open group.vx1", "build group.vx1 --export again.bmp --format win3"}) {
     r = Run(pszArgs);
     ASSERT_EQ(r.rc, 0) << pszArgs << "\n" << r.err;
     EXPECT_EQ(r.out, sOpened) << pszArgs;
     EXPECT_EQ(r.err, "") << pszArgs;
   }
-  EXPECT_TRUE(slurp(Path("again.bmp")) == slurp(Path("built.bmp")));
+  EXPECT_TRUE(ReadFileString(Path("again.bmp")) == ReadFileString(Path("built.bmp")));
 
   r = Run("decode built.bmp -o program.ppm");
   ASSERT_EQ(r.rc, 0) << r.err;
@@ -127,13 +111,13 @@ TEST_F(BatchTest, PaletteDisplaysStoreRunLengthRows) {
   for (const Case& c : aCases) {
     BatchResult r = Run("build " + kSamples + " --save g.vx1 --export built.bmp --format win3-rle", c.pszEnv);
     ASSERT_EQ(r.rc, 0) << c.pszEnv << "\n" << r.err;
-    std::string vx1 = slurp(Path("g.vx1"));
+    std::string vx1 = ReadFileString(Path("g.vx1"));
     ASSERT_GT(vx1.size(), 78u);
-    EXPECT_EQ(u32_at(vx1, 26) >> 16, c.cBitCount) << c.pszEnv;
-    EXPECT_EQ(u32_at(vx1, 30), c.ulCompression) << c.pszEnv;
+    EXPECT_EQ(U32At(vx1, 26) >> 16, c.cBitCount) << c.pszEnv;
+    EXPECT_EQ(U32At(vx1, 30), c.ulCompression) << c.pszEnv;
     r = Run("open g.vx1 --export opened.bmp --format win3-rle", c.pszEnv);
     ASSERT_EQ(r.rc, 0) << c.pszEnv << "\n" << r.err;
-    EXPECT_EQ(slurp(Path("opened.bmp")), slurp(Path("built.bmp"))) << c.pszEnv;
+    EXPECT_EQ(ReadFileString(Path("opened.bmp")), ReadFileString(Path("built.bmp"))) << c.pszEnv;
   }
 }
 
@@ -144,9 +128,9 @@ TEST_F(BatchTest, ReadsTheOptionsFile) {
                                      "PV_ImageDisplayWidth=1288\n";
   BatchResult r = Run("build " + kSamples + " --save wide.vx1");
   ASSERT_EQ(r.rc, 0) << r.err;
-  std::string vx1 = slurp(Path("wide.vx1"));
+  std::string vx1 = ReadFileString(Path("wide.vx1"));
   ASSERT_GT(vx1.size(), 78u);
-  EXPECT_EQ(u32_at(vx1, 18), 1288u);
+  EXPECT_EQ(U32At(vx1, 18), 1288u);
 }
 
 // Each failure is the program's own message on standard error, after the
@@ -212,13 +196,13 @@ TEST_F(BatchTest, GroupsPast16MBSaveAndReopen) {
   }
   BatchResult r = Run("build big.txt --save big.vx1 --export built.bmp --format win3");
   ASSERT_EQ(r.rc, 0) << r.err;
-  std::string sFile = slurp(Path("big.vx1"));
+  std::string sFile = ReadFileString(Path("big.vx1"));
   ASSERT_GT(sFile.size(), 16u << 20);
-  EXPECT_EQ(u32_at(sFile, 74), 0xBDFFFFFFu);
+  EXPECT_EQ(U32At(sFile, 74), 0xBDFFFFFFu);
   r = Run("open big.vx1 --list --export opened.bmp --format win3");
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 400);
-  EXPECT_TRUE(slurp(Path("built.bmp")) == slurp(Path("opened.bmp")));
+  EXPECT_TRUE(ReadFileString(Path("built.bmp")) == ReadFileString(Path("opened.bmp")));
   // A trailer that is not where the header puts it is no slide group file.
   sFile[sFile.size() - 400 * (kSamples.size() + 10) - 32] ^= 0xFF;
   std::ofstream(Path("bad.vx1"), std::ios::binary) << sFile;
@@ -232,7 +216,7 @@ TEST_F(BatchTest, ReplacesFilesAndExplainsItself) {
   std::ofstream(Path("old.vx1")) << "old";
   BatchResult r = Run("build " + kSamples + "/rose.bmp --save old.vx1");
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_GT(slurp(Path("old.vx1")).size(), 100u);
+  EXPECT_GT(ReadFileString(Path("old.vx1")).size(), 100u);
 
   struct Help {
     std::string args;
@@ -366,8 +350,8 @@ TEST_F(BatchTest, SignalsAndLimitsDuringASaveLeaveOnlyWholeFiles) {
       usleep(200);
     }
     std::string sWhat = c.iSignal ? strsignal(c.iSignal) : "file size limit";
-    std::string sErr = slurp(Path("err.txt"));
-    std::string sNow = slurp(Path("old.vx1"));
+    std::string sErr = ReadFileString(Path("err.txt"));
+    std::string sNow = ReadFileString(Path("old.vx1"));
     EXPECT_TRUE(sNow == sOld || sNow.size() > (16u << 20)) << sWhat << ": a torn file of " << sNow.size();
     size_t cOthers = 0;
     for (const auto& e : fs::directory_iterator(dir)) {

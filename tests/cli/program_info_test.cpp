@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 namespace {
 
 struct PmvxRun {
@@ -19,26 +21,21 @@ struct PmvxRun {
   std::string out, err;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 PmvxRun run_pmvx(const std::string& args, const std::string& dir) {
   std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " PMVX_BINARY_DIR
                     "/pmvx " + args + " >out.txt 2>err.txt";
   PmvxRun r;
   int st = system(cmd.c_str());
   r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = slurp(dir + "/out.txt");
-  r.err = slurp(dir + "/err.txt");
+  r.out = ReadFileString(dir + "/out.txt");
+  r.err = ReadFileString(dir + "/err.txt");
   return r;
 }
 
 TEST(ProgramInfo, HelpAndVersionNeedNoDisplay) {
   if (!std::filesystem::exists(PMVX_BINARY_DIR "/pmvx")) GTEST_SKIP() << "pmvx is built only with Qt";
-  char szDir[] = "/tmp/pmvx-info-XXXXXX";
-  ASSERT_NE(mkdtemp(szDir), nullptr);
+  TempDir dir("pmvx-info");
+  ASSERT_FALSE(dir.path.empty());
   struct Case {
     const char* args;
     int rc;
@@ -50,7 +47,7 @@ TEST(ProgramInfo, HelpAndVersionNeedNoDisplay) {
       {"-version", 1, {}},  // switch letters as ever: a window is wanted, and there is no display
   };
   for (const Case& c : aCases) {
-    PmvxRun r = run_pmvx(c.args, szDir);
+    PmvxRun r = run_pmvx(c.args, dir.path);
     EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
     for (const char* piece : c.out) EXPECT_NE(r.out.find(piece), std::string::npos) << c.args << ": " << piece;
     if (c.rc == 0) {
@@ -60,7 +57,6 @@ TEST(ProgramInfo, HelpAndVersionNeedNoDisplay) {
       EXPECT_EQ(r.out, "") << c.args;
     }
   }
-  std::filesystem::remove_all(szDir);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "print_fixture.h"
+#include "support/batch_run.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -16,37 +18,13 @@ namespace {
 
 const std::string kSamples = PMVX_SOURCE_DIR "/samples";
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-ULONG u32_at(const std::string& s, size_t i) {
-  auto b = [&](size_t k) { return ULONG(static_cast<unsigned char>(s[i + k])); };
-  return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
-}
-
-struct BatchRun {
-  int rc = -1;
-  std::string err;
-};
-
-// Runs pmvx-batch in dir with a private configuration.
-BatchRun batch(const std::string& dir, const std::string& args) {
-  std::string cmd = "cd '" + dir + "' && env -u DPATH -u PMVX_DISPLAY_BITS HOME='" + dir + "' XDG_CONFIG_HOME='" +
-                    dir + "/config' " PMVX_BINARY_DIR "/pmvx-batch " + args + " >out.txt 2>err.txt";
-  int st = system(cmd.c_str());
-  BatchRun r;
-  r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.err = slurp(dir + "/err.txt");
-  return r;
-}
+BatchResult batch(const std::string& dir, const std::string& args) { return RunBatch(args, dir); }
 
 // The pages PrintBitmap makes of a slide group on a printable area of
 // cxPage x cyPage pels, from the group's geometry in its file.
 int expected_pages(const std::string& vx1, LONG cxPage, LONG cyPage) {
-  ULONG off = u32_at(vx1, 74) & 0xFFFFFF;
-  LONG cx = LONG(u32_at(vx1, off + 12)), cy = LONG(u32_at(vx1, off + 16)), cySlide = LONG(u32_at(vx1, off + 24));
+  ULONG off = U32At(vx1, 74) & 0xFFFFFF;
+  LONG cx = LONG(U32At(vx1, off + 12)), cy = LONG(U32At(vx1, off + 16)), cySlide = LONG(U32At(vx1, off + 24));
   LONG lRows = (cyPage / (cxPage * cySlide / cx)) * cySlide;
   return int(cy / lRows + (cy % lRows ? 1 : 0));
 }
@@ -65,16 +43,9 @@ void fill_folder(const fs::path& dir, int n) {
 
 class BatchPdfTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char sz[] = "/tmp/pmvx-batchpdf-XXXXXX";
-    ASSERT_NE(mkdtemp(sz), nullptr);
-    dir = sz;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  std::string dir;
+  void SetUp() override { ASSERT_FALSE(dir.empty()); }
+  TempDir tmp_{"pmvx-batchpdf"};
+  std::string dir = tmp_.path;
 };
 
 class BatchPrintTest : public CupsTest {};
@@ -83,9 +54,9 @@ class BatchPrintTest : public CupsTest {};
 
 TEST_F(BatchPdfTest, APdfOfASlideGroupHoldsItsRowsOnA4Pages) {
   fill_folder(fs::path(dir) / "pics", 40);
-  BatchRun r = batch(dir, "build pics --save group.vx1 --pdf group.pdf");
+  BatchResult r = batch(dir, "build pics --save group.vx1 --pdf group.pdf");
   ASSERT_EQ(r.rc, 0) << r.err;
-  int want = expected_pages(slurp(dir + "/group.vx1"), 1122, 1635);
+  int want = expected_pages(ReadFileString(dir + "/group.vx1"), 1122, 1635);
   ASSERT_GT(want, 1);
   FILE* pf = popen(("pdfinfo '" + dir + "/group.pdf'").c_str(), "r");
   ASSERT_NE(pf, nullptr);
@@ -106,12 +77,12 @@ TEST_F(BatchPdfTest, APdfOfASlideGroupHoldsItsRowsOnA4Pages) {
   // A PDF of the same group opened from its file is the same document.
   r = batch(dir, "open group.vx1 --pdf again.pdf");
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(slurp(dir + "/again.pdf"), slurp(dir + "/group.pdf"));
+  EXPECT_EQ(ReadFileString(dir + "/again.pdf"), ReadFileString(dir + "/group.pdf"));
 }
 
 TEST_F(BatchPdfTest, AFolderThatCannotHoldThePdfLeavesNothing) {
   fill_folder(fs::path(dir) / "pics", 2);
-  BatchRun r = batch(dir, "build pics --pdf missing/group.pdf");
+  BatchResult r = batch(dir, "build pics --pdf missing/group.pdf");
   EXPECT_EQ(r.rc, 1);
   EXPECT_NE(r.err.find("missing/group.pdf"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir + "/missing"));
@@ -120,7 +91,7 @@ TEST_F(BatchPdfTest, AFolderThatCannotHoldThePdfLeavesNothing) {
 TEST_F(BatchPrintTest, PrintsOnTheQueueNamedWithTheDitheringAsked) {
   fill_folder(fs::path(sDir) / "pics", 6);
 
-  BatchRun r = batch(sDir, "build pics --save group.vx1");
+  BatchResult r = batch(sDir, "build pics --save group.vx1");
   ASSERT_EQ(r.rc, 0) << r.err;
   setenv("CUPS_SERVER", (kCupsDir + "/cups.sock").c_str(), 1);
   // This run's job is the one after the newest so far; its pages are read
@@ -134,7 +105,7 @@ TEST_F(BatchPrintTest, PrintsOnTheQueueNamedWithTheDitheringAsked) {
   ASSERT_EQ(job.state, IPP_JSTATE_COMPLETED) << SchedulerLog();
   EXPECT_NE(Document(job.id).find("/BitsPerComponent 1"), std::string::npos);
   EXPECT_EQ(int(RenderPages(Output("mono"), 20, true).size()),
-            expected_pages(slurp(sDir + "/group.vx1"), 2450, 3200));
+            expected_pages(ReadFileString(sDir + "/group.vx1"), 2450, 3200));
 
   r = batch(sDir, "print pics --printer no-such-queue");
   EXPECT_EQ(r.rc, 1);

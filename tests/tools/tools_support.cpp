@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 
 #define WAIT_MS 60000
 
-TempFolder::TempFolder() {
-  char tmpl[] = "/tmp/pmvx-tools-XXXXXX";
-  path = mkdtemp(tmpl) ? tmpl : "/tmp";
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  // A folder a test made read-only is made writable again to be removed.
-  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
-    if (it->is_directory(ec)) chmod(it->path().c_str(), 0700);
-  chmod(path.c_str(), 0700);
-  fs::remove_all(path, ec);
-}
-
 void WriteRecorder(const std::string& path) {
   std::ofstream(path) << "#!/bin/sh\n"
                          ": > \"$PMVX_RECORD.part\"\n"

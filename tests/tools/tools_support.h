@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "pmvx/win.h"
+#include "support/test_files.h"
 
 // A fresh folder below /tmp, removed again by the destructor.
-struct TempFolder {
-  TempFolder();
-  ~TempFolder();
-  std::string path;
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
+struct TempFolder : TempDir {
+  TempFolder() : TempDir("pmvx-tools") {}
 };
 
 // Writes an executable script that records its arguments, one a line, in
