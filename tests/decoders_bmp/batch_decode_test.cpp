@@ -8,25 +8,21 @@
 #include <string>
 
 #include "support/batch_run.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string data(const std::string& name) { return std::string(PMVX_TEST_DATA) + "/bmp/" + name; }
 
 TEST(BatchDecode, WritesThePixelsAndPrintsTheFacts) {
-  std::string out = testing::TempDir() + "pmvx_batch_decode.ppm";
+  TempDir dir("pmvx-batch-decode");
+  std::string out = dir / "out.ppm";
   BatchResult r = RunBatch("decode " + data("im_win8rle.bmp") + " -o " + out);
   EXPECT_EQ(r.rc, 0) << r.All();
   EXPECT_NE(r.All().find("type: BM WIN 3.0 RLE8\n"), std::string::npos) << r.All();
   EXPECT_NE(r.All().find("size: 13 x 7\n"), std::string::npos) << r.All();
   EXPECT_NE(r.All().find("colors: 256\n"), std::string::npos) << r.All();
-  EXPECT_EQ(read_all(out), read_all(data("im_win8rle.ppm")));
-  unlink(out.c_str());
+  EXPECT_EQ(ReadFileString(out), ReadFileString(data("im_win8rle.ppm")));
 }
 
 TEST(BatchDecode, FailuresShowTheProgramsMessage) {

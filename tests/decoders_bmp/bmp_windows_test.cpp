@@ -12,6 +12,7 @@
 
 #include "decoders/bmp/bmp.h"
 #include "support/decode_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ struct WinBitmap {
 };
 
 DecodedImage decode(const WinBitmap& bm) {
-  std::string path = testing::TempDir() + "pmvx_winbmp.bmp";
+  // A folder of its own: the tests of this file run side by side.
+  TempDir dir("pmvx-winbmp");
+  std::string path = dir / "w.bmp";
   std::vector<BYTE> bytes = bm.Bytes();
   FILE* pf = fopen(path.c_str(), "wb");
   EXPECT_NE(pf, nullptr);
@@ -79,9 +82,7 @@ DecodedImage decode(const WinBitmap& bm) {
     fwrite(bytes.data(), 1, bytes.size(), pf);
     fclose(pf);
   }
-  DecodedImage img = DecodeFile(LoadBMPFile, path);
-  remove(path.c_str());
-  return img;
+  return DecodeFile(LoadBMPFile, path);
 }
 
 // The pels top row first as "RRGGBB", rows joined by "/".

@@ -1,6 +1,7 @@
 #include "output_fixture.h"
 #include "core/bitmaps.h"
 #include "core/file_list.h"
+#include "support/packed_pels.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -31,24 +32,6 @@ std::vector<RGB2> fresh_table(HAB hab, USHORT cBitCount) {
   return std::vector<RGB2>(pbmi->argbColor, pbmi->argbColor + (1u << cBitCount));
 }
 
-void put_pel(BYTE* row, ULONG x, USHORT cBitCount, ULONG v) {
-  switch (cBitCount) {
-    case 1:
-      if (v & 1) row[x / 8] |= BYTE(0x80 >> (x % 8));
-      break;
-    case 4:
-      row[x / 2] |= BYTE((v & 0x0F) << ((x & 1) ? 0 : 4));
-      break;
-    case 8:
-      row[x] = BYTE(v);
-      break;
-    default:
-      row[3 * x] = BYTE(v);
-      row[3 * x + 1] = BYTE(v >> 8);
-      row[3 * x + 2] = BYTE(v >> 16);
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<TestBitmap> MakeBitmap(HAB hab, ULONG cx, ULONG cy, USHORT cBitCount, const PelFunction& pel,
@@ -69,10 +52,10 @@ std::unique_ptr<TestBitmap> MakeBitmap(HAB hab, ULONG cx, ULONG cy, USHORT cBitC
   pbmi->cPlanes = 1;
   pbmi->cBitCount = cBitCount;
   std::copy(table.begin(), table.end(), pbmi->argbColor);
-  size_t cbRow = (size_t(cx) * cBitCount + 31) / 32 * 4;
+  size_t cbRow = row_len(cx, cBitCount);
   std::vector<BYTE> bits(cbRow * cy, 0);
   for (ULONG y = 0; y < cy; ++y)
-    for (ULONG x = 0; x < cx; ++x) put_pel(&bits[y * cbRow], x, cBitCount, pel(x, y));
+    for (ULONG x = 0; x < cx; ++x) set_pel_of(&bits[y * cbRow], x, cBitCount, pel(x, y));
   EXPECT_EQ(GpiSetBitmapBits(bm->hps, 0, LONG(cy), bits.data(), pbmi), LONG(cy));
   return bm;
 }

@@ -9,6 +9,7 @@
 #include "platform/gpi/diagnostics.h"
 #include "pmvx/gpi.h"
 #include "pmvx/win.h"
+#include "support/packed_pels.h"
 
 // A memory device context, a micro presentation space and a bitmap set into
 // it; everything is released on destruction.
@@ -35,14 +36,8 @@ struct BitsInfo {
   ULONG color(ULONG i);
 };
 
-inline ULONG row_len(ULONG cx, USHORT bits) { return (cx * bits + 31) / 32 * 4; }
-
 // Reads a whole bitmap as 0x00RRGGBB values, row 0 the bottom one.
 std::vector<ULONG> read_rgb(HPS hps, ULONG cx, ULONG cy);
-
-// Pel value (index or 0xRRGGBB) of a packed row.
-ULONG pel_of(const BYTE* row, ULONG x, USHORT bits);
-void set_pel_of(BYTE* row, ULONG x, USHORT bits, ULONG v);
 
 // The colour of the pel at x, y (origin bottom left) as "RRGGBB".
 std::string hex_at(HPS hps, LONG x, LONG y);
