@@ -93,7 +93,7 @@ bool g_override = false;
 
 }  // namespace
 
-ULONG run_message_box(HWND, PCSZ pszText, PCSZ pszTitle, ULONG, ULONG flStyle) {
+ULONG run_message_box(HWND hwndOwner, PCSZ pszText, PCSZ pszTitle, ULONG, ULONG flStyle) {
   MessageBox box;
   box.setWindowTitle(QString::fromUtf8(pszTitle));
   box.setText(QString::fromUtf8(pszText));
@@ -127,7 +127,9 @@ ULONG run_message_box(HWND, PCSZ pszText, PCSZ pszTitle, ULONG, ULONG flStyle) {
     box.activateWindow();
   }
   bool ok = run_nested_loop([&] { return box.answer != 0; });
+  bool active = box.isActiveWindow();
   box.hide();
+  if (active) hand_on_activation(&box, hwndOwner);
   return ok ? box.answer : 0;
 }
 

@@ -84,8 +84,10 @@ bool Pump::event(QEvent* e) {
   return QObject::event(e);
 }
 
+}  // namespace
+
 // The top-level window a window belongs to; 0 for object windows.
-HWND top_of(HWND hwnd) {
+HWND top_level_of(HWND hwnd) {
   for (int depth = 0; depth < 64 && hwnd; ++depth) {
     PMVXWINDOWINFO info;
     if (!PmvxViewQueryWindow(hwnd, &info)) return NULLHANDLE;
@@ -96,10 +98,12 @@ HWND top_of(HWND hwnd) {
   return NULLHANDLE;
 }
 
+namespace {
+
 void mark(HWND hwnd, ULONG fl, bool painted) {
   Gui& g = gui();
   if (!g.pump) return;
-  HWND top = top_of(hwnd);
+  HWND top = top_level_of(hwnd);
   if (!top) return;
   {
     std::lock_guard<std::mutex> lock(g.m);
@@ -111,6 +115,16 @@ void mark(HWND hwnd, ULONG fl, bool painted) {
   if (!g.sync_pending.exchange(true)) QCoreApplication::postEvent(g.pump, new QEvent(kSyncEvent));
 }
 
+// A top-level widget whose window went leaves the screen; the activation it
+// had goes on.
+void take_away(TopWindow* tw) {
+  bool active = tw->holds_activation();
+  tw->end();
+  tw->hide();
+  tw->deleteLater();
+  if (active) hand_on_activation(tw, tw->owner());
+}
+
 void sync_top(HWND top, const Dirty& d) {
   Gui& g = gui();
   PMVXWINDOWINFO info;
@@ -120,9 +134,7 @@ void sync_top(HWND top, const Dirty& d) {
   if (!exists) {
     if (tw) {
       g.tops.erase(top);
-      tw->end();
-      tw->hide();
-      tw->deleteLater();
+      take_away(tw);
     }
     return;
   }
@@ -161,9 +173,7 @@ void on_destroyed(HWND hwnd) {
     if (it != g.tops.end()) {
       TopWindow* tw = it->second;
       g.tops.erase(it);
-      tw->end();
-      tw->hide();
-      tw->deleteLater();
+      take_away(tw);
       return;
     }
   }
@@ -195,7 +205,7 @@ void on_pointer(HPOINTER hptr) {
 
 void on_capture(HWND hwnd) {
   gui().capture.store(hwnd);
-  HWND top = hwnd ? top_of(hwnd) : NULLHANDLE;
+  HWND top = hwnd ? top_level_of(hwnd) : NULLHANDLE;
   queue_on_gui([hwnd, top] {
     // The mouse stays with the capturing window wherever it goes.
     if (QWidget* w = QWidget::mouseGrabber()) w->releaseMouse();
@@ -374,6 +384,15 @@ HWND capture_window() { return gui().capture.load(); }
 TopWindow* top_window_of(HWND hwndTop) {
   auto it = gui().tops.find(hwndTop);
   return it == gui().tops.end() ? nullptr : it->second;
+}
+
+std::vector<TopWindow*> shown_tops() {
+  std::vector<HWND> z(512);
+  z.resize(std::min<size_t>(PmvxViewQueryChildren(HWND_DESKTOP, z.data(), ULONG(z.size())), z.size()));
+  std::vector<TopWindow*> v;
+  for (HWND h : z)
+    if (TopWindow* tw = top_window_of(h); tw && tw->isVisible()) v.push_back(tw);
+  return v;
 }
 
 void forget_top(HWND hwnd, TopWindow* tw) {

@@ -107,6 +107,10 @@ class TopWindow : public QWidget {
   LONG inset_top() const { return border_ + title_; }
   LONG frame_cy() const { return frame_cy_; }
   bool applying() const { return applying_ > 0; }
+  HWND owner() const { return owner_; }
+  // Whether the window has the activation, or was the last asked to get it
+  // while no window of the program has it.
+  bool holds_activation() const;
   // The view itself takes the window away (the platform's window went).
   void end() { ending_ = true; }
 
@@ -128,13 +132,17 @@ class TopWindow : public QWidget {
   void sync_children(HWND parent, QWidget* parentWidget, LONG parentCy, ULONG fl, std::vector<HWND>& seen,
                      int depth);
   void post_position();
+  void activated();
+  bool takes_input() const;
 
   HWND hwnd_;
   ULONG kind_;
+  HWND owner_ = NULLHANDLE;
   LONG border_ = 0, title_ = 0, frame_cy_ = 0;
   LONG x_ = 0, y_ = 0, cx_ = 0, cy_ = 0;
   ULONG state_ = 0;  // WS_MINIMIZED | WS_MAXIMIZED as last applied
   bool shown_once_ = false;
+  bool passive_ = false;  // shown without taking the activation
   bool icon_done_ = false;
   int applying_ = 0;
   bool ending_ = false, watching_ = false;
@@ -149,5 +157,15 @@ bool post_key(HWND hwnd, const QKeyEvent* e, bool up, ULONG msg = WM_CHAR);
 
 // The top-level widget of a window's frame or dialog, or nullptr.
 TopWindow* top_window_of(HWND hwndTop);
+// The window on the desktop that hwnd is or lies in; 0 for object windows.
+HWND top_level_of(HWND hwnd);
+// Shown top-level widgets, top of the platform's z-order first.
+std::vector<TopWindow*> shown_tops();
+
+// The activation after a window that had it left the screen (going, when
+// not NULL, is on its way out): the platform's active window, else the
+// owner's frame, else the top shown frame gets it, so that the keyboard
+// and the menus' mnemonics keep working whatever the desktop does.
+void hand_on_activation(QWidget* going, HWND hwndOwner);
 
 }  // namespace pmvx::qt

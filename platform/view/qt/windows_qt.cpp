@@ -5,6 +5,7 @@
 // the platform laid them out (origin bottom left, turned to Qt's top left).
 // What the user does to the window (close, move, size, minimise, keys)
 // arrives at the platform as posted messages.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -25,11 +26,35 @@ void forget_top(HWND hwnd, TopWindow* tw);
 
 namespace {
 
+// The window the view last asked the desktop to activate.
+QPointer<QWidget> g_asked;
+
 // Brings a window to the front where the platform plug-in can.
 void bring_forward(QWidget* w) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  g_asked = w;
   w->raise();
   w->activateWindow();
+}
+
+// Gives a window the activation (on every plug-in: the keyboard must come
+// back to it).
+void activate(QWidget* w) {
+  g_asked = w;
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+  w->activateWindow();
+}
+
+// Whether frame or dialog tw is owned by top, or by a window it owns.
+bool owned_by(const TopWindow* tw, HWND top) {
+  HWND owner = tw->owner();
+  for (int depth = 0; depth < 16 && owner; ++depth) {
+    HWND t = top_level_of(owner);
+    if (t == top) return true;
+    const TopWindow* o = top_window_of(t);
+    owner = o && o != tw ? o->owner() : NULLHANDLE;
+  }
+  return false;
 }
 
 LONG border_of(ULONG style) {
@@ -67,6 +92,12 @@ TopWindow::TopWindow(HWND hwnd, ULONG kind)
 TopWindow::~TopWindow() {
   ending_ = true;  // the native window goes with the widget: our own doing
   forget_top(hwnd_, this);
+  // A native window that goes with the keyboard leaves the program without
+  // an active window, whatever the desktop does next.
+  if (windowHandle() && QGuiApplication::focusWindow() == windowHandle()) {
+    HWND owner = owner_;
+    queue_on_gui([owner] { hand_on_activation(nullptr, owner); });
+  }
 }
 
 // The desktop took the native window away (it was destroyed from outside):
@@ -122,12 +153,20 @@ void TopWindow::reconcile(ULONG fl) {
     }
   }
   setEnabled(info.fEnabled);
+  owner_ = info.hwndOwner;
   follow_focus();
   if (!icon_done_) apply_icon();
   if (info.fVisible && !isVisible()) {
     if (kind_ == PMVX_KIND_DIALOG && info.fModal) setWindowModality(Qt::WindowModal);
+    if (kind_ == PMVX_KIND_DIALOG && !shown_once_ && !takes_input()) {
+      // A notice (nothing in it takes the keyboard) leaves the keyboard
+      // where it is, so nothing is lost when it goes.
+      passive_ = true;
+      setAttribute(Qt::WA_ShowWithoutActivating);
+      setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     if (info.hwndOwner && info.hwndOwner != HWND_DESKTOP) {
-      if (TopWindow* owner = top_window_of(info.hwndOwner)) {
+      if (TopWindow* owner = top_window_of(top_level_of(info.hwndOwner))) {
         // A dialog stays above the window that owns it.
         winId();
         if (windowHandle() && owner->windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
@@ -141,13 +180,38 @@ void TopWindow::reconcile(ULONG fl) {
       showMinimized();
     else
       show();
-    if (!shown_once_ || kind_ == PMVX_KIND_DIALOG) bring_forward(this);
+    if (passive_) {
+      if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+    } else if (!shown_once_ || kind_ == PMVX_KIND_DIALOG) {
+      bring_forward(this);
+    }
     shown_once_ = true;
   } else if (!info.fVisible && isVisible()) {
+    bool active = holds_activation();
     hide();
+    if (active) hand_on_activation(this, owner_);
   }
-  if ((fl & PMVX_CHANGED_ACTIVE) && isVisible() && fl != 0xffffffff) bring_forward(this);
+  if ((fl & PMVX_CHANGED_ACTIVE) && isVisible() && fl != 0xffffffff && !passive_) bring_forward(this);
   --applying_;
+}
+
+// Whether a control of the window can take the keyboard.
+bool TopWindow::takes_input() const {
+  for (const auto& [h, item] : items_) {
+    switch (item.kind) {
+      case PMVX_KIND_BUTTON:
+      case PMVX_KIND_ENTRYFIELD:
+      case PMVX_KIND_LISTBOX:
+      case PMVX_KIND_COMBOBOX:
+      case PMVX_KIND_SPINBUTTON:
+      case PMVX_KIND_SLIDER:
+      case PMVX_KIND_MLE:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 // The widget of the platform's focus window gets Qt's focus (the keyboard's
@@ -259,12 +323,66 @@ void TopWindow::moveEvent(QMoveEvent* e) {
 
 void TopWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) activated();
   if (e->type() != QEvent::WindowStateChange || applying_) return;
   ULONG now = (windowState() & Qt::WindowMinimized) ? WS_MINIMIZED : (windowState() & Qt::WindowMaximized) ? WS_MAXIMIZED : 0;
   if (now == state_) return;
   state_ = now;
   USHORT cmd = now == WS_MINIMIZED ? SC_MINIMIZE : now == WS_MAXIMIZED ? SC_MAXIMIZE : SC_RESTORE;
   post_to(hwnd_, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+// The desktop activated the window (a click on it, the window list).  One
+// that waits for a modal dialog does not take it: the dialog comes forward,
+// and the keys stay with it.  Else the platform learns of it, for its
+// z-order and its active window.
+void TopWindow::activated() {
+  if (ending_ || !isVisible()) {
+    // The desktop's activation came after the window left the screen.
+    QPointer<TopWindow> self(this);
+    HWND owner = owner_;
+    queue_on_gui([self, owner] { hand_on_activation(self, owner); });
+    return;
+  }
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == this || (modal && !modal->isVisible())) modal = nullptr;
+  bool blocked = !isEnabled() || (modal && modal->windowModality() == Qt::ApplicationModal);
+  if (!blocked) {
+    post_to(hwnd_, PMVX_WM_VIEWACTIVATE, nullptr, nullptr);
+    return;
+  }
+  QWidget* to = modal;
+  for (TopWindow* tw : shown_tops()) {
+    if (to) break;
+    if (tw != this && tw->isEnabled() && owned_by(tw, hwnd_)) to = tw;
+  }
+  if (!to) return;
+  QPointer<QWidget> p(to);
+  queue_on_gui([p] {
+    if (p && p->isVisible()) activate(p);
+  });
+}
+
+bool TopWindow::holds_activation() const {
+  // Asked for and not yet given (a notice that goes at once) counts too.
+  return isActiveWindow() || (g_asked == this && !QApplication::activeWindow());
+}
+
+void hand_on_activation(QWidget* going, HWND hwndOwner) {
+  // Only when no other window of the program took it meanwhile.
+  if (QWidget* now = QApplication::activeWindow(); now && now != going && now->isVisible()) return;
+  auto fits = [going](TopWindow* tw) { return tw && tw != going && tw->isVisible(); };
+  TopWindow* to = top_window_of(top_level_of(WinQueryActiveWindow(HWND_DESKTOP)));
+  if (!fits(to)) to = top_window_of(top_level_of(hwndOwner));
+  if (!fits(to)) {
+    to = nullptr;
+    for (TopWindow* tw : shown_tops())
+      if (fits(tw)) {
+        to = tw;
+        break;
+      }
+  }
+  if (to) activate(to);
 }
 
 void TopWindow::closeEvent(QCloseEvent* e) {
