@@ -219,7 +219,8 @@ VOID browser_file_end(HWND hwnd, PSTATVAR p, const IMAGEINFO* piis) {
   p->iis.hps = NULLHANDLE;
   p->iis.hpal = NULLHANDLE;
   p->iis.hbm = NULLHANDLE;
-  if (!copy_image(hwnd, p, piis)) {
+  p->fImage = copy_image(hwnd, p, piis);
+  if (!p->fImage) {
     SetMenuItemEnabled(p->hwndFrame, MI_BR_SAVEAS_MENU, FALSE);
     SetMenuItemEnabled(p->hwndFrame, MI_BR_PRINT_OPT, FALSE);
     set_pointer(SPTR_ARROW);

@@ -43,6 +43,7 @@ typedef struct _STATVAR {
   BOOL fFirstShow;
   BOOL fClosing;  // close was asked while a request ran
   BOOL fBusy;     // a request runs on the browser's work thread
+  BOOL fImage;    // the file's image arrived and is in hbmSave
   BOOL fPaletteMgr;
   USHORT usDisplayBitCount;
   USHORT usDitherType;

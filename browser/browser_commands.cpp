@@ -61,7 +61,7 @@ BOOL ask_save_name(PSTATVAR p, PSZ pszFile, ULONG cchFile) {
 
 VOID save_as(PSTATVAR p, USHORT usCmd) {
   static CHAR szFile[CCHMAXPATHNAME];
-  if (p->fBusy || !p->hwndObject || !ask_save_name(p, szFile, sizeof szFile)) return;
+  if (p->fBusy || !p->fImage || !p->hwndObject || !ask_save_name(p, szFile, sizeof szFile)) return;
   // The request is a record of its own: the browser still shows the file it
   // opened, so its record (and Get information) keeps that file's facts.
   IMAGEINFO* pie = &p->iisExport;
@@ -159,10 +159,16 @@ VOID BrowserCommand(HWND hwnd, PSTATVAR p, USHORT usCmd) {
     case MI_BR_SAVE_WIN30_OPT:
     case MI_BR_SAVE_WIN30C_OPT: save_as(p, usCmd); break;
     case MI_BR_PRINT_OPT: BrowserPrint(hwnd, p); break;
-    case MI_BR_GETINFO_OPT: WinDlgBox(HWND_DESKTOP, p->hwndFrame, ImageInfoDlgProc, NULLHANDLE, IDD_IMAGE_INFO, &p->iis); break;
+    case MI_BR_GETINFO_OPT:
+      if (p->fImage) WinDlgBox(HWND_DESKTOP, p->hwndFrame, ImageInfoDlgProc, NULLHANDLE, IDD_IMAGE_INFO, &p->iis);
+      break;
     case MI_BR_EXIT_OPT: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); break;
-    case MI_BR_COPY_OPT: copy_to_clipboard(hwnd, p); break;
-    case MI_BR_NEGATIVE_OPT: negative(hwnd, p); break;
+    case MI_BR_COPY_OPT:
+      if (p->fImage) copy_to_clipboard(hwnd, p);
+      break;
+    case MI_BR_NEGATIVE_OPT:
+      if (p->fImage && !p->fBusy) negative(hwnd, p);
+      break;
     case MI_BR_ZOOMOUT4_OPT:
     case MI_BR_ZOOMOUT2_OPT:
     case MI_BR_NORMAL_OPT:

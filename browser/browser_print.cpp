@@ -18,7 +18,7 @@ namespace {
 }  // namespace
 
 VOID BrowserPrint(HWND hwnd, PSTATVAR p) {
-  if (p->fBusy || !p->hwndObject) return;
+  if (p->fBusy || !p->fImage || !p->hwndObject) return;
   memset(&p->dosPrint, 0, sizeof p->dosPrint);
   DLGPARMS dp;
   memset(&dp, 0, sizeof dp);

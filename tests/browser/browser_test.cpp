@@ -457,6 +457,38 @@ TEST_F(Browser, WithItsOwnPaletteCopyAsksWhetherThePaletteGoesToo) {
   }
 }
 
+TEST_F(Browser, AFileThatCannotBeDecodedLeavesOnlyExit) {
+  write_picture(Pic("good.bmp"), 20, 10);
+  std::ofstream(Pic("broken.bmp"), std::ios::binary) << "BM and nothing else";
+  Start({(dir_ / "pics").string()});
+  ASSERT_TRUE(wait([] { return !dsplopts.fBusy && dsplopts.cSlidesDone == 2; }));
+  POINTL ptl = slide_point(0);  // broken.bmp sorts first
+  ASSERT_TRUE(PmvxAutoDoubleClick(dsplopts.hwndClient, ptl.x, ptl.y, 1));
+  HWND f = NULLHANDLE;
+  ASSERT_TRUE(wait([&] {
+    std::vector<HWND> v = Browsers();
+    f = v.empty() ? NULLHANDLE : v[0];
+    PSTATVAR p = f ? state_of(f) : nullptr;
+    return p && p->hwndObject && !p->fBusy;
+  }));
+  CHAR sz[256] = "";
+  PmvxAutoQueryText(f, 0, sz, sizeof sz);
+  ASSERT_EQ(std::string(sz), "PM Vexa - " + Pic("broken.bmp"));
+  // Nothing to save, print, copy, zoom or describe: the background bitmap is
+  // no image of the file.
+  for (USHORT id : {MI_BR_SAVEAS_MENU, MI_BR_PRINT_OPT, MI_BR_GETINFO_OPT, MI_BR_COPY_OPT, MI_BR_NEGATIVE_OPT,
+                    MI_BR_ZOOMOUT4_OPT, MI_BR_ZOOMIN16_OPT})
+    EXPECT_FALSE(Enabled(f, id)) << id;
+  EXPECT_TRUE(Enabled(f, MI_BR_EXIT_OPT));
+  // A Save as item reached by its id anyway (an accelerator, a stale menu)
+  // asks for no file.
+  PmvxAutoClearEvents();
+  WinSendMsg(client_of(f), WM_COMMAND, MPFROMSHORT(MI_BR_SAVE_WIN30_OPT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  WinSendMsg(client_of(f), WM_COMMAND, MPFROMSHORT(MI_BR_PRINT_OPT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_FILE_DIALOG, 0), 0u);
+  EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_PRINT), 0u);
+}
+
 TEST_F(Browser, TwoSlidesDoubleClickedGiveTwoIndependentWindows) {
   write_picture(Pic("a.bmp"), 150, 100);
   AddFixture("bmp/im_win1.bmp", "b.bmp");
