@@ -196,8 +196,7 @@ BOOL copy_image(HWND hwnd, PSTATVAR p, const IMAGEINFO* piis) {
 
   TakeColourTable(piis->hps, p->hpsSave, bmihNew);
 
-  IMAGEBUNDLE ib = {CLR_WHITE, CLR_BLACK, 0, 0};
-  GpiSetAttrs(p->hpsSave, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
+  SetBilevelImageColours(p->hpsSave, piis->hps, piis->hbm);
   p->cx = bmih.cx;
   p->cy = bmih.cy;
   POINTL aptl[4] = {{0, 0}, {(LONG)p->cx, (LONG)p->cy}, {0, 0}, {(LONG)p->cx, (LONG)p->cy}};

@@ -7,6 +7,7 @@
 // reaches the image's far edge; positions convert to pels through the unit.
 #include <algorithm>
 
+#include "core/bitmaps.h"
 #include "core/debuglog.h"
 #include "core/menu_helpers.h"
 #include "browser/browser_internal.h"
@@ -115,6 +116,7 @@ VOID BrowserPaint(HWND hwnd, PSTATVAR p) {
       LogPMError(hwnd, "Browse WM_PAINT: WinRealizePalette  pstatvar->hpsWindow", TRUE);
   }
   IMAGEBUNDLE ib = {CLR_WHITE, CLR_BLACK, 0, 0};
+  QueryBilevelImageColours(p->hpsSave, p->hbmSave, &ib);
   if (!GpiSetAttrs(p->hpsWindow, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib))
     LogPMError(hwnd, "Browse WM_PAINT: GpiSetAttrs  pstatvar->hpsWindow", TRUE);
 

@@ -37,8 +37,7 @@ BOOL copy_bits(HWND hwndError, HBITMAP hbmSource, HPS hpsSource, HPS hpsClipbrd,
     return FALSE;
   }
   TakeColourTable(hpsSource, hpsClipbrd, bmihNew);
-  IMAGEBUNDLE ib = {CLR_WHITE, CLR_BLACK, 0, 0};
-  GpiSetAttrs(hpsClipbrd, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
+  SetBilevelImageColours(hpsClipbrd, hpsSource, hbmSource);
   POINTL aptl[4] = {{0, 0}, {(LONG)bmih.cx, (LONG)bmih.cy}, {0, 0}, {(LONG)bmih.cx, (LONG)bmih.cy}};
   if (GpiBitBlt(hpsClipbrd, hpsSource, 4, aptl, ROP_SRCCOPY, BBO_IGNORE) == GPI_ERROR) {
     LogPMError(hwndError, "Browse WM_PAINT: GpiBitBlt hpsSource - hpsClipbrd", TRUE);

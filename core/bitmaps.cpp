@@ -153,3 +153,29 @@ VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih) {
   free(pbLine);
   free(pbmi);
 }
+
+BOOL QueryBilevelImageColours(HPS hps, HBITMAP hbm, PIMAGEBUNDLE pib) {
+  BITMAPINFOHEADER2 bmp{};
+  bmp.cbFix = BITMAPINFOHEADER2_SIZE;
+  if (!GpiQueryBitmapInfoHeader(hbm, &bmp) || bmp.cBitCount != 1 || bmp.cPlanes != 1) return FALSE;
+  BYTE abInfo[sizeof(BITMAPINFO2) + sizeof(RGB2)] = {};
+  PBITMAPINFO2 pbmi = reinterpret_cast<PBITMAPINFO2>(abInfo);
+  memcpy(pbmi, &bmp, sizeof bmp);
+  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+  std::vector<BYTE> row(((bmp.cx + 31) / 32) * 4);
+  auto grey = [](const RGB2& c) { return 299UL * c.bRed + 587UL * c.bGreen + 114UL * c.bBlue; };
+  // A table that cannot be read counts as black and white.
+  BOOL fDarkOnes = GpiQueryBitmapBits(hps, 0, 1, row.data(), pbmi) == 1 &&
+                   grey(pbmi->argbColor[1]) < grey(pbmi->argbColor[0]);
+  memset(pib, 0, sizeof *pib);
+  pib->lColor = fDarkOnes ? CLR_BLACK : CLR_WHITE;
+  pib->lBackColor = fDarkOnes ? CLR_WHITE : CLR_BLACK;
+  return TRUE;
+}
+
+BOOL SetBilevelImageColours(HPS hpsTarget, HPS hpsSource, HBITMAP hbmSource) {
+  IMAGEBUNDLE ib;
+  if (!QueryBilevelImageColours(hpsSource, hbmSource, &ib)) return FALSE;
+  GpiSetAttrs(hpsTarget, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
+  return TRUE;
+}

@@ -28,3 +28,12 @@ BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm);
 // bitmap's colour table (with its first line), so that every colour stays
 // exactly.  Bitmaps of other depths are left as they are.
 VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih);
+// The image colours with which a bitmap of one bit per pel is blitted: the
+// lighter of its two colour-table entries white and the darker black (1 bits
+// white when both are as light), so that a two-colour image keeps its light
+// and dark parts whichever order its table has.  FALSE, *pib untouched, for a
+// bitmap of more bits per pel.
+BOOL QueryBilevelImageColours(HPS hps, HBITMAP hbm, PIMAGEBUNDLE pib);
+// The same colours set as the image colours of hpsTarget before a blit from
+// hbmSource (held in hpsSource); FALSE, nothing set, for a bitmap of more bits.
+BOOL SetBilevelImageColours(HPS hpsTarget, HPS hpsSource, HBITMAP hbmSource);

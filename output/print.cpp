@@ -38,27 +38,6 @@ struct PrintJob {
   LONG cyPage = 0;
 };
 
-// The two colours of a bitmap of one bit per pel, from its colour table, as
-// the image colours that a blit of it uses: each entry white or black by its
-// brightness.  FALSE for any other bitmap.
-BOOL bilevel_colours(HPS hps, HBITMAP hbm, PIMAGEBUNDLE pib) {
-  BITMAPINFOHEADER2 bmp;
-  memset(&bmp, 0, sizeof bmp);
-  bmp.cbFix = BITMAPINFOHEADER2_SIZE;
-  if (!GpiQueryBitmapInfoHeader(hbm, &bmp) || bmp.cBitCount != 1 || bmp.cPlanes != 1) return FALSE;
-  BYTE abInfo[sizeof(BITMAPINFO2) + sizeof(RGB2)] = {};
-  PBITMAPINFO2 pbmi = reinterpret_cast<PBITMAPINFO2>(abInfo);
-  memcpy(pbmi, &bmp, sizeof bmp);
-  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
-  std::vector<BYTE> row(((bmp.cx + 31) / 32) * 4);
-  if (GpiQueryBitmapBits(hps, 0, 1, row.data(), pbmi) != 1) return FALSE;
-  auto ink = [](const RGB2& c) -> LONG { return GrayLevel(c.bRed, c.bGreen, c.bBlue) >= 128 ? CLR_WHITE : CLR_BLACK; };
-  memset(pib, 0, sizeof *pib);
-  pib->lColor = ink(pbmi->argbColor[1]);
-  pib->lBackColor = ink(pbmi->argbColor[0]);
-  return TRUE;
-}
-
 LONG escape(const PrintJob& job, LONG lCode) {
   LONG cbOut = 0;
   return DevEscape(job.hdcPrinter, lCode, LONG(strlen(job.szJobName)), (PBYTE)job.szJobName, &cbOut, nullptr);
@@ -111,7 +90,7 @@ BOOL make_printer_copy(PrintJob* pj, HPS hpsSrc, HBITMAP hbmSrc, ULONG cx, ULONG
   // a two-colour image so); printing it black on white whatever its colours
   // would print a white-on-black drawing as its negative.
   IMAGEBUNDLE ib = {CLR_BLACK, CLR_WHITE, 0, 0};
-  if (bmp.cBitCount == 1) bilevel_colours(hpsSrc, hbmSrc, &ib);
+  if (bmp.cBitCount == 1) QueryBilevelImageColours(hpsSrc, hbmSrc, &ib);
   GpiSetAttrs(pj->hpsMem, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
   POINTL aptl[4] = {{0, 0}, {LONG(cx), LONG(cy)}, {0, 0}, {LONG(cx), LONG(cy)}};
   if (GpiBitBlt(pj->hpsMem, hpsSrc, 4, aptl, ROP_SRCCOPY, BBO_IGNORE) != GPI_ERROR) return TRUE;
@@ -138,7 +117,7 @@ BOOL make_printer_copy(PrintJob* pj, HPS hpsSrc, HBITMAP hbmSrc, ULONG cx, ULONG
 // light pel of a dithered copy prints light whichever order its table has.
 void set_image_colours_from_copy(const PrintJob& job) {
   IMAGEBUNDLE ib;
-  if (bilevel_colours(job.hpsMem, job.hbmMem, &ib))
+  if (QueryBilevelImageColours(job.hpsMem, job.hbmMem, &ib))
     GpiSetAttrs(job.hpsPrinter, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/annotation.h"
+#include "core/bitmaps.h"
 #include "core/debuglog.h"
 #include "pmvx/prf.h"
 
@@ -274,12 +275,7 @@ BOOL DrawImageBox2(HAB hab, PIMAGEINFO piis, LONG x, LONG y, PDSPLOPTS pdsplopts
     ScaleToBox(&w, &h, p->fImageScaleKeepAspect, p->usImageBoxWidth, p->usImageBoxHeight, bmih.cx, bmih.cy);
     LONG x0 = x + 8 + ((LONG)p->usImageBoxWidth - (LONG)w) / 2;
     LONG y0 = y + 8 + ((LONG)p->usImageBoxHeight - (LONG)h) / 2;
-    if (bmih.cBitCount == 1) {
-      IMAGEBUNDLE ib{};
-      ib.lColor = CLR_WHITE;
-      ib.lBackColor = CLR_BLACK;
-      GpiSetAttrs(hps, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
-    }
+    SetBilevelImageColours(hps, piis->hps, piis->hbm);
     POINTL aptl[4] = {{x0, y0}, {x0 + (LONG)w, y0 + (LONG)h}, {0, 0}, {(LONG)bmih.cx, (LONG)bmih.cy}};
     if (GpiBitBlt(hps, piis->hps, 4, aptl, ROP_SRCCOPY, BBO_IGNORE) == GPI_ERROR)
       LogPMError(p->hwndFrame, "DrawImageBox2: GpiBitBlt hpsImage - pdsplopts->hpsSave", TRUE);

@@ -35,14 +35,10 @@ struct IconBitmap {
   void release() { DestroyBitmap(&hdc, &hps, &hbm); }
 };
 
-// A 1-bit source is drawn with its 1 bits white and its 0 bits black.
-BOOL draw_thumbnail(HPS hpsIcon, HPS hpsSource, const BITMAPINFOHEADER2& bmpSource, const RECTL& rcl) {
-  if (bmpSource.cBitCount == 1) {
-    IMAGEBUNDLE ib{};
-    ib.lColor = CLR_WHITE;
-    ib.lBackColor = CLR_BLACK;
-    GpiSetAttrs(hpsIcon, PRIM_IMAGE, IBB_COLOR | IBB_BACK_COLOR, 0, &ib);
-  }
+// A 1-bit source is drawn with its lighter entry white and its darker black.
+BOOL draw_thumbnail(HPS hpsIcon, HPS hpsSource, HBITMAP hbmSource, const BITMAPINFOHEADER2& bmpSource,
+                    const RECTL& rcl) {
+  SetBilevelImageColours(hpsIcon, hpsSource, hbmSource);
   POINTL aptl[4] = {{rcl.xLeft, rcl.yBottom}, {rcl.xRight, rcl.yTop}, {0, 0},
                     {(LONG)bmpSource.cx, (LONG)bmpSource.cy}};
   return GpiBitBlt(hpsIcon, hpsSource, 4, aptl, ROP_SRCCOPY, BBO_IGNORE) != GPI_ERROR;
@@ -95,7 +91,7 @@ BOOL MakeFileIconData(HAB hab, HWND hwndError, HPS hpsSource, HBITMAP hbmSource,
   rcl.yBottom = (LONG)(FILEICON_PELS - h + 1) / 2;
   rcl.xRight = rcl.xLeft + (LONG)w;
   rcl.yTop = rcl.yBottom + (LONG)h;
-  if (!draw_thumbnail(color.hps, hpsSource, bmpSource, rcl)) {
+  if (!draw_thumbnail(color.hps, hpsSource, hbmSource, bmpSource, rcl)) {
     LogPMError(hwndError, "CreateFileIcon: GpiBitBlt", TRUE);
     return FALSE;
   }

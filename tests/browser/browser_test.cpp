@@ -227,6 +227,64 @@ TEST_F(Browser, TheImageShowsItsOwnColoursAtEveryDepth) {
   }
 }
 
+// A two-colour image shows its darker colour black and its lighter white,
+// whichever order its colour table has: a fax-style TIFF (white is zero, the
+// table white first) and a Windows bitmap (black first).  Expected pixels:
+// the picture as PBM (1 = black) or PPM of black and white.
+TEST_F(Browser, ATwoColourImageShowsItsDarkPartsBlackWhateverItsTableOrder) {
+  struct Fixture {
+    const char* rel;
+    const char* expected;
+  } const aFixtures[] = {{"tiff/ccitt_wiz.tif", "tiff/expected/ccitt_wiz.pbm"}, {"bmp/im_win1.bmp", "bmp/im_win1.ppm"}};
+  std::string sDir = (dir_ / "pics").string();
+  for (const Fixture& fx : aFixtures) AddFixture(fx.rel, fs::path(fx.rel).filename().string());
+  Start({sDir});
+  ASSERT_TRUE(wait([] { return !dsplopts.fBusy && dsplopts.cSlidesDone == 2; }));
+  for (const Fixture& fx : aFixtures) {
+    LONG i = 0;
+    while (i < 2 && fs::path(ppszFileList[i]).filename() != fs::path(fx.rel).filename()) i++;
+    ASSERT_LT(i, 2) << fx.rel;
+    POINTL ptl = slide_point(i);
+    size_t cOpen = Browsers().size();
+    ASSERT_TRUE(PmvxAutoDoubleClick(dsplopts.hwndClient, ptl.x, ptl.y, 1)) << fx.rel;
+    HWND f = WaitBrowser(cOpen + 1);
+    ASSERT_NE(f, NULLHANDLE) << fx.rel;
+    ULONG cx = 0, cy = 0;
+    fs::path exp = fs::path(PMVX_TEST_DATA) / fx.expected;
+    std::vector<ULONG> want;
+    if (exp.extension() == ".pbm") {
+      std::ifstream in(exp, std::ios::binary);
+      std::string magic;
+      in >> magic >> cx >> cy;
+      in.get();
+      ULONG cbRow = (cx + 7) / 8;
+      std::vector<char> rows(size_t(cbRow) * cy);
+      in.read(rows.data(), std::streamsize(rows.size()));
+      for (ULONG y = 0; y < cy; y++)
+        for (ULONG x = 0; x < cx; x++)
+          want.push_back((rows[size_t(y) * cbRow + x / 8] >> (7 - x % 8)) & 1 ? 0x000000 : 0xFFFFFF);
+    } else {
+      want = read_ppm(exp, &cx, &cy);
+    }
+    ASSERT_EQ(cx, state_of(f)->cx) << fx.rel;
+    std::string sWrong;
+    EXPECT_TRUE(wait([&] {
+      Pels pels = read_pels(client_of(f));
+      if (pels.cx < cx || pels.cy < cy) return false;
+      for (ULONG y = 0; y < cy; y++)
+        for (ULONG x = 0; x < cx; x++)
+          if (pels.at(x, cy - 1 - y) != want[size_t(y) * cx + x]) {
+            char sz[64];
+            snprintf(sz, sizeof sz, "(%lu,%lu) %06lX, want %06lX", (unsigned long)x, (unsigned long)y,
+                     (unsigned long)pels.at(x, cy - 1 - y), (unsigned long)want[size_t(y) * cx + x]);
+            sWrong = sz;
+            return false;
+          }
+      return true;
+    })) << fx.rel << ": " << sWrong;
+  }
+}
+
 TEST(InvertBilevelImage, LeavesABitmapOfMoreBitsAsItIs) {
   HAB hab = WinInitialize(0);
   HDC hdc = NULLHANDLE;

@@ -189,27 +189,42 @@ TEST(DrawImageBox2, ThumbnailPlacesAndWell) {
   }
 }
 
-TEST(DrawImageBox2, OneBitImageShowsWhiteOnesAndBlackZeros) {
-  SlideCanvas c(LABEL_FILE_NUMBER);
-  TestImage img(c.hab, 2, 2, 1, CLR_BACKGROUND);
-  // Bottom row 0 1, top row 1 0, with a colour table of red and green.
-  std::vector<BYTE> info(sizeof(BITMAPINFO2) + sizeof(RGB2));
-  auto* pbmi = reinterpret_cast<PBITMAPINFO2>(info.data());
-  pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
-  pbmi->cx = 2;
-  pbmi->cy = 2;
-  pbmi->cPlanes = 1;
-  pbmi->cBitCount = 1;
-  pbmi->argbColor[0] = {0, 0, 255, 0};
-  pbmi->argbColor[1] = {0, 255, 0, 0};
-  BYTE bits[8] = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
-  ASSERT_EQ(GpiSetBitmapBits(img.iis.hps, 0, 2, bits, pbmi), 2);
-  strcpy(img.iis.szFileName, "/x/a.bmp");
-  DrawImageBox2(c.hab, &img.iis, 0, 0, &c.d);
-  EXPECT_EQ(c.Pel(8 + 20, 8 + 120), WHITE);  // top left: 1
-  EXPECT_EQ(c.Pel(8 + 120, 8 + 120), BLACK);
-  EXPECT_EQ(c.Pel(8 + 20, 8 + 20), BLACK);
-  EXPECT_EQ(c.Pel(8 + 120, 8 + 20), WHITE);
+// A 1-bit image shows its lighter colour white and its darker black,
+// whichever order its colour table holds them in.
+TEST(DrawImageBox2, OneBitImageShowsItsLighterColourWhite) {
+  struct Case {
+    const char* what;
+    RGB2 zero, one;  // blue, green, red
+    const char* ones;  // how its 1 bits show
+    const char* zeros;
+  } cases[] = {
+      {"red and green", {0, 0, 255, 0}, {0, 255, 0, 0}, WHITE, BLACK},
+      {"black and white", {0, 0, 0, 0}, {255, 255, 255, 0}, WHITE, BLACK},
+      {"white and black", {255, 255, 255, 0}, {0, 0, 0, 0}, BLACK, WHITE},
+      {"yellow and blue", {16, 224, 240, 0}, {192, 64, 32, 0}, BLACK, WHITE},
+  };
+  for (const Case& t : cases) {
+    SlideCanvas c(LABEL_FILE_NUMBER);
+    TestImage img(c.hab, 2, 2, 1, CLR_BACKGROUND);
+    // Bottom row 0 1, top row 1 0.
+    std::vector<BYTE> info(sizeof(BITMAPINFO2) + sizeof(RGB2));
+    auto* pbmi = reinterpret_cast<PBITMAPINFO2>(info.data());
+    pbmi->cbFix = BITMAPINFOHEADER2_SIZE;
+    pbmi->cx = 2;
+    pbmi->cy = 2;
+    pbmi->cPlanes = 1;
+    pbmi->cBitCount = 1;
+    pbmi->argbColor[0] = t.zero;
+    pbmi->argbColor[1] = t.one;
+    BYTE bits[8] = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
+    ASSERT_EQ(GpiSetBitmapBits(img.iis.hps, 0, 2, bits, pbmi), 2);
+    strcpy(img.iis.szFileName, "/x/a.bmp");
+    DrawImageBox2(c.hab, &img.iis, 0, 0, &c.d);
+    EXPECT_EQ(c.Pel(8 + 20, 8 + 120), t.ones) << t.what;  // top left: 1
+    EXPECT_EQ(c.Pel(8 + 120, 8 + 120), t.zeros) << t.what;
+    EXPECT_EQ(c.Pel(8 + 20, 8 + 20), t.zeros) << t.what;
+    EXPECT_EQ(c.Pel(8 + 120, 8 + 20), t.ones) << t.what;
+  }
 }
 
 // Which line position each line of DrawImageBox2 takes, and its text.
