@@ -28,6 +28,7 @@
 #include "core/bitmaps.h"
 #include "core/file_list.h"
 #include "support/decode_host.h"
+#include "support/slide_options.h"
 #include "app/workthread.h"
 #include "pmvx/automation.h"
 #include "resources/resources.h"
@@ -70,30 +71,8 @@ MRESULT EXPENTRY host_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The default slide options, as a first start of the program has them.
 void default_options(DSPLOPTS& d, HWND hwnd, USHORT usColumns) {
-  d.cb = sizeof d;
-  d.hwndClient = d.hwndFrame = hwnd;
-  d.usImageBoxWidth = d.usImageBoxHeight = 145;
-  d.lImageBoxWidthAdder = 16;
-  d.lImageBoxHeightAdder = 17;
-  d.usImageDisplayWidth = (USHORT)(usColumns * 161);
-  d.lBackgroundColor = CLR_WHITE;
-  d.lSlideLightColor = CLR_WHITE;
-  d.lSlideMiddleColor = CLR_PALEGRAY;
-  d.lSlideDarkColor = CLR_DARKGRAY;
-  d.lSlideLabelColor = CLR_BLACK;
-  d.fImageScaleKeepAspect = TRUE;
-  d.usDisplayBitCount = 24;
-  d.usSortOption = 30;
-  d.fSortAscending = TRUE;
-  d.usProgressDlgOption = 30;
-  d.usThumbnailQuality = 10;
-  d.usImageLabelOption = 13;
-  if (!FindLabelFont(hwnd, "Helv", 18, 0, &d.fattrs)) {
-    d.fattrs.usRecordLength = sizeof(FATTRS);
-    strcpy(d.fattrs.szFacename, "Helv");
-    d.fattrs.lMaxBaselineExt = d.fattrs.lAveCharWidth = 18;
-    d.fattrs.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
-  }
+  SetDefaultSlideOptions(&d, hwnd, (USHORT)(usColumns * 161), 13);
+  d.usThumbnailQuality = QUALITY_LOWER;
   d.cx = d.cy = 100;
   USHORT cBits = 24;
   CreateBitmap(g_host.hab, &d.hdcSave, &d.hpsSave, &d.hbmSave, d.cx, d.cy, &cBits, hwnd);

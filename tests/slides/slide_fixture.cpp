@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "core/bitmaps.h"
 #include "support/decode_host.h"
+#include "support/slide_options.h"
 #include "pmvx/automation.h"
 #include "resources/resources.h"
 
@@ -26,29 +27,7 @@ SlideCanvas::SlideCanvas(USHORT usLabel, ULONG cx, ULONG cy) {
   WinRegisterClass(hab, "PMVXSlideTest", plain_proc, 0, 0);
   hwnd = WinCreateWindow(HWND_DESKTOP, "PMVXSlideTest", "", 0, 0, 0, 300, 300, NULLHANDLE, HWND_TOP, 1, nullptr,
                          nullptr);
-  d.cb = sizeof d;
-  d.hwndClient = d.hwndFrame = hwnd;
-  d.usImageBoxWidth = d.usImageBoxHeight = 145;
-  d.lImageBoxWidthAdder = 16;
-  d.lImageBoxHeightAdder = 17;
-  d.usImageDisplayWidth = 800;
-  d.lBackgroundColor = CLR_WHITE;
-  d.lSlideLightColor = CLR_WHITE;
-  d.lSlideMiddleColor = CLR_PALEGRAY;
-  d.lSlideDarkColor = CLR_DARKGRAY;
-  d.lSlideLabelColor = CLR_BLACK;
-  d.fImageScaleKeepAspect = TRUE;
-  d.usDisplayBitCount = 24;
-  d.usSortOption = 30;
-  d.fSortAscending = TRUE;
-  d.usProgressDlgOption = 30;
-  if (!FindLabelFont(hwnd, "Helv", 18, 0, &d.fattrs)) {
-    d.fattrs.usRecordLength = sizeof(FATTRS);
-    strcpy(d.fattrs.szFacename, "Helv");
-    d.fattrs.lMaxBaselineExt = d.fattrs.lAveCharWidth = 18;
-    d.fattrs.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
-  }
-  d.usImageLabelOption = usLabel;
+  SetDefaultSlideOptions(&d, hwnd, 800, usLabel);
   d.cyLabelLine = 18;
   ComputeLabelHeight(&d.cyLabel, d.cyLabelLine, usLabel);
   d.cx = cx ? cx : 200;
