@@ -151,36 +151,12 @@ TEST_F(Program, AListNamingNoImageReportsAndForgetsTheBrowseSwitch) {
 
 // --- pixels of a finished build ----------------------------------------------------------
 
-// The slide group bitmap as 24-bit pels, top row first.
-std::vector<BYTE> read_group(ULONG* pcx, ULONG* pcy) {
-  ULONG cx = dsplopts.cx, cy = dsplopts.cy;
-  ULONG cbRow = (cx * 3 + 3) / 4 * 4;
-  std::vector<BYTE> bits(cbRow * cy);
-  BITMAPINFO2 bmi{};
-  bmi.cbFix = 16;
-  bmi.cx = cx;
-  bmi.cy = cy;
-  bmi.cPlanes = 1;
-  bmi.cBitCount = 24;
-  GpiQueryBitmapBits(dsplopts.hpsSave, 0, (LONG)cy, bits.data(), &bmi);
-  std::vector<BYTE> rgb(cx * cy * 3);
-  for (ULONG y = 0; y < cy; y++)
-    for (ULONG x = 0; x < cx; x++) {
-      const BYTE* p = &bits[(cy - 1 - y) * cbRow + x * 3];
-      BYTE* q = &rgb[(y * cx + x) * 3];
-      q[0] = p[2], q[1] = p[1], q[2] = p[0];
-    }
-  *pcx = cx;
-  *pcy = cy;
-  return rgb;
-}
-
 TEST_F(Program, SlidesSitInTheirCellsWithFramesAndThumbnails) {
   for (int i = 0; i < 5; i++) AddImage(0, "c" + std::to_string(i) + ".bmp");
   Start({Pics()});
   WaitBuilt(5);
   ULONG cx = 0, cy = 0;
-  std::vector<BYTE> rgb = read_group(&cx, &cy);
+  std::vector<BYTE> rgb = GroupRGB(&cx, &cy);
   auto pel = [&](ULONG x, ULONG y) {
     char sz[8];
     const BYTE* p = &rgb[(y * cx + x) * 3];

@@ -29,20 +29,9 @@ void press_ok(HWND hwndDlg, ULONG idDialog) {
 
 // How many pels of the slide group are pure red.
 ULONG red_pels(void) {
-  ULONG cx = dsplopts.cx, cy = dsplopts.cy, cbRow = (cx * 3 + 3) / 4 * 4, n = 0;
-  std::vector<BYTE> bits(cbRow * cy);
-  BITMAPINFO2 bmi{};
-  bmi.cbFix = 16;
-  bmi.cx = cx;
-  bmi.cy = cy;
-  bmi.cPlanes = 1;
-  bmi.cBitCount = 24;
-  GpiQueryBitmapBits(dsplopts.hpsSave, 0, (LONG)cy, bits.data(), &bmi);
-  for (ULONG y = 0; y < cy; y++)
-    for (ULONG x = 0; x < cx; x++) {
-      const BYTE* p = &bits[y * cbRow + x * 3];
-      n += p[0] == 0 && p[1] == 0 && p[2] == 0xFF;
-    }
+  ULONG cx = 0, cy = 0, n = 0;
+  std::vector<BYTE> rgb = GroupRGB(&cx, &cy);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == 0xFF && rgb[i + 1] == 0 && rgb[i + 2] == 0;
   return n;
 }
 

@@ -23,6 +23,7 @@
 #include "core/message_dialog.h"
 #include "core/progress.h"
 #include "pmvx/automation.h"
+#include "support/decode_host.h"
 #include "support/program_run.h"
 #include "pmvx/gpi.h"
 #include "pmvx/help.h"
@@ -40,6 +41,15 @@ inline BOOL idle_with_slides(PVOID pv) {
   return !dsplopts.fBusy && dsplopts.cSlidesDone == *static_cast<USHORT*>(pv) && dsplopts.cSlides != 0;
 }
 inline BOOL build_done(PVOID) { return !dsplopts.fBusy; }
+
+// The slide group bitmap as 24-bit pels, top row first, red, green, blue.
+inline std::vector<BYTE> GroupRGB(ULONG* pcx, ULONG* pcy) {
+  PBYTE pb = QueryBitmapRGB(dsplopts.hpsSave, dsplopts.hbmSave, pcx, pcy);
+  std::vector<BYTE> rgb;
+  if (pb) rgb.assign(pb, pb + size_t(*pcx) * *pcy * 3);
+  free(pb);
+  return rgb;
+}
 
 // The image fixtures a build uses, copied into a folder of their own.
 const char* const kImages[] = {"bmp/nb_win24.bmp", "gif/by_256.gif", "bmp/im_win24.bmp"};
