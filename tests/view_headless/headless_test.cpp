@@ -78,6 +78,31 @@ MRESULT EXPENTRY msg_dlg_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Dialog 4702 run on a thread of its own with its own message queue, as the
+// program's work thread runs its dialogs; Join gives its result.
+struct DialogThread {
+  ULONG result = 99;
+  std::thread thread;
+  explicit DialogThread(DlgRun* prun)
+      : thread([this, prun] {
+          HAB hab = WinInitialize(0);
+          HMQ hmq = WinCreateMsgQueue(hab, 0);
+          result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, msg_dlg_proc, 0, 4702, prun);
+          WinDestroyMsgQueue(hmq);
+          WinTerminate(hab);
+        }) {}
+  // A test that stopped early ends the dialog it left waiting.
+  ~DialogThread() {
+    if (!thread.joinable()) return;
+    if (HWND dlg = PmvxAutoFindDialog(4702)) WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(2), nullptr);
+    thread.join();
+  }
+  ULONG Join() {
+    thread.join();
+    return result;
+  }
+};
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,14 +154,7 @@ TEST_F(HeadlessTest, WaitingDialogOnAWorkThreadCountsDownOnTheManualClock) {
   PmvxAutoSetDialogPolicy(4702, PMVX_AUTO_WAIT);
   DlgRun run;
   run.flags = 0x10;
-  ULONG result = 99;
-  std::thread worker([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, msg_dlg_proc, 0, 4702, &run);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  });
+  DialogThread worker(&run);
   HWND dlg = NULLHANDLE;
   ASSERT_TRUE(PmvxAutoWaitDialog(4702, 10000, &dlg));
   EXPECT_FALSE(PmvxAutoPressButton(dlg, 99));  // no such button
@@ -159,21 +177,13 @@ TEST_F(HeadlessTest, WaitingDialogOnAWorkThreadCountsDownOnTheManualClock) {
   PmvxAutoQueryText(dlg, 30, text, sizeof text);
   EXPECT_STREQ(text, "1");
   PmvxClockAdvance(1000);  // the countdown ends it by itself
-  worker.join();
-  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(worker.Join(), 1u);
 }
 
 TEST_F(HeadlessTest, WaitingDialogAnsweredByTheTest) {
   PmvxAutoSetDialogPolicy(0, PMVX_AUTO_WAIT);
   DlgRun run;
-  ULONG result = 99;
-  std::thread worker([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, msg_dlg_proc, 0, 4702, &run);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  });
+  DialogThread worker(&run);
   HWND dlg = NULLHANDLE;
   ASSERT_TRUE(PmvxAutoWaitDialog(4702, 10000, &dlg));
   EXPECT_TRUE(PmvxAutoSetText(dlg, 20, "later"));
@@ -181,8 +191,7 @@ TEST_F(HeadlessTest, WaitingDialogAnsweredByTheTest) {
   EXPECT_FALSE(PmvxAutoPressButton(dlg, 2));  // disabled: a person could not press it
   EXPECT_FALSE(PmvxAutoIsEnabled(dlg, 2));
   EXPECT_TRUE(PmvxAutoPressButton(dlg, 1));
-  worker.join();
-  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(worker.Join(), 1u);
   EXPECT_EQ(run.entry, "later");
   EXPECT_EQ(PmvxAutoFindDialog(4702), NULLHANDLE);
 }
