@@ -14,6 +14,7 @@
 #include "decoders/common/image.h"
 #include "decoders/pcx/pcx.h"
 #include "support/decode_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -24,10 +25,12 @@ std::vector<BYTE> read_bytes(const std::string& path) {
   return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The damaged copies go into a folder of this process: test runs side by
+// side (two build folders, say) would otherwise read each other's copy while
+// it is written.
 std::string write_temp(const std::string& name, const std::vector<BYTE>& bytes) {
-  auto dir = std::filesystem::path(testing::TempDir()) / "pcx_test";
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / name).string();
+  static TempDir dir("pmvx-pcx-test");
+  std::string path = dir / name;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
   return path;
 }
