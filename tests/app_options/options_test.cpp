@@ -77,33 +77,50 @@ class OptionsTest : public ::testing::Test {
   DSPLOPTS opts_;
 };
 
+// The numeric options: each with its default and a value that must come
+// back from the file as it was set.
+struct NumericOption {
+  const char* pszName;
+  LONG (*get)(const DSPLOPTS&);
+  void (*set)(DSPLOPTS&, LONG);
+  LONG lDefault, lSet;
+};
+#define NUMERIC_OPTION(field, lDefault, lSet)                                                  \
+  NumericOption {                                                                             \
+    #field, [](const DSPLOPTS& o) { return LONG(o.field); },                                  \
+        [](DSPLOPTS& o, LONG l) { o.field = static_cast<decltype(o.field)>(l); }, lDefault, lSet \
+  }
+const NumericOption aNumericOptions[] = {
+    NUMERIC_OPTION(usImageBoxWidth, 145, 100),
+    NUMERIC_OPTION(usImageBoxHeight, 145, 90),
+    NUMERIC_OPTION(usImageDisplayWidth, 800, 1234),
+    NUMERIC_OPTION(usWorkThreadPriority, 10, 20),
+    NUMERIC_OPTION(usProgressDlgOption, 20, 30),
+    NUMERIC_OPTION(fImageScaleKeepAspect, 1, 0),
+    NUMERIC_OPTION(usThumbnailQuality, 10, 20),
+    NUMERIC_OPTION(usImageLabelOption, 13, 0x1FF),
+    NUMERIC_OPTION(usSortOption, 30, 40),
+    NUMERIC_OPTION(fSortAscending, 1, 0),
+    NUMERIC_OPTION(fSortCaseSensitive, 0, 1),
+    NUMERIC_OPTION(lSlideLightColor, CLR_WHITE, CLR_BLACK),
+    NUMERIC_OPTION(lSlideMiddleColor, CLR_PALEGRAY, CLR_WHITE),
+    NUMERIC_OPTION(lSlideDarkColor, CLR_DARKGRAY, 9),
+    NUMERIC_OPTION(lSlideLabelColor, CLR_BLACK, 2),
+    NUMERIC_OPTION(lImageBoxHeightAdder, 17, -1),  // stored unsigned
+    NUMERIC_OPTION(lImageBoxWidthAdder, 16, 3),
+    NUMERIC_OPTION(usToolSelected, 810, 850),
+    NUMERIC_OPTION(usPrintDitherType, 70, 90),
+};
+
 void expect_defaults(const DSPLOPTS& o) {
-  EXPECT_EQ(o.usImageBoxWidth, 145);
-  EXPECT_EQ(o.usImageBoxHeight, 145);
-  EXPECT_EQ(o.usImageDisplayWidth, 800);
-  EXPECT_EQ(o.usWorkThreadPriority, 10);
-  EXPECT_EQ(o.usProgressDlgOption, 20);
-  EXPECT_EQ(o.fImageScaleKeepAspect, 1u);
-  EXPECT_EQ(o.usThumbnailQuality, 10);
-  EXPECT_EQ(o.usImageLabelOption, 13);
-  EXPECT_EQ(o.usSortOption, 30);
-  EXPECT_EQ(o.fSortAscending, 1u);
-  EXPECT_EQ(o.fSortCaseSensitive, 0u);
-  EXPECT_EQ(o.lSlideLightColor, CLR_WHITE);
-  EXPECT_EQ(o.lSlideMiddleColor, CLR_PALEGRAY);
-  EXPECT_EQ(o.lSlideDarkColor, CLR_DARKGRAY);
-  EXPECT_EQ(o.lSlideLabelColor, CLR_BLACK);
-  EXPECT_EQ(o.lImageBoxHeightAdder, 17);
-  EXPECT_EQ(o.lImageBoxWidthAdder, 16);
+  for (const NumericOption& n : aNumericOptions) EXPECT_EQ(n.get(o), n.lDefault) << n.pszName;
   EXPECT_EQ(o.fMainWindowPaletteMgr, o.fPaletteMgrAvail);
   EXPECT_EQ(o.fInternalBrowserPaletteMgr, o.fPaletteMgrAvail);
-  EXPECT_EQ(o.usToolSelected, 810);
   EXPECT_STREQ(o.szAnnotationEAName, ".COMMENTS");
   EXPECT_STREQ(o.tool[0].szTitle, "External tool 1: Image Viewer");
   EXPECT_STREQ(o.tool[0].szProgram, "xdg-open");
   EXPECT_STREQ(o.tool[2].szParms, "--select");
   EXPECT_STREQ(o.tool[3].szProgram, "");
-  EXPECT_EQ(o.usPrintDitherType, 70);
   EXPECT_EQ(o.lBackgroundColor, CLR_WHITE);
   EXPECT_STREQ(o.szOptionsVersion, "Version 1.00  (4/24/95)");
   SWP swpZero{};
@@ -141,31 +158,13 @@ TEST_F(OptionsTest, DefaultsWithoutAFileOrWithAnotherVersion) {
 TEST_F(OptionsTest, EveryKeyRoundTripsAndMissingKeysTakeTheirDefaults) {
   DSPLOPTS o = opts_;
   ASSERT_TRUE(LoadProgramOptions(hab_, &o));
-  o.usImageBoxWidth = 100;
-  o.usImageBoxHeight = 90;
-  o.usImageDisplayWidth = 1234;
-  o.usWorkThreadPriority = 20;
-  o.usProgressDlgOption = 30;
-  o.fImageScaleKeepAspect = 0;
-  o.usThumbnailQuality = 20;
-  o.usImageLabelOption = 0x1FF;
-  o.usSortOption = 40;
-  o.fSortAscending = 0;
-  o.fSortCaseSensitive = 1;
-  o.lSlideLightColor = CLR_BLACK;
-  o.lSlideMiddleColor = CLR_WHITE;
-  o.lSlideDarkColor = 9;
-  o.lSlideLabelColor = 2;
-  o.lImageBoxHeightAdder = -1;  // stored unsigned
-  o.lImageBoxWidthAdder = 3;
+  for (const NumericOption& n : aNumericOptions) n.set(o, n.lSet);
   o.fMainWindowPaletteMgr = 1;
-  o.usToolSelected = 850;
   o.fInternalBrowserPaletteMgr = 1;
   strcpy(o.szAnnotationEAName, ".SUBJECT");
   strcpy(o.tool[2].szTitle, "Viewer");
   strcpy(o.tool[2].szProgram, "/usr/bin/display");
   strcpy(o.tool[2].szParms, "-geometry \"800x600\"");
-  o.usPrintDitherType = 90;
   o.fattrs.lMatch = 0x12345678;
   o.fattrs.fsSelection = FATTR_SEL_BOLD;
   ASSERT_TRUE(SaveProgramOptions(hab_, &o));
@@ -186,31 +185,13 @@ TEST_F(OptionsTest, EveryKeyRoundTripsAndMissingKeysTakeTheirDefaults) {
 
   DSPLOPTS back = opts_;
   ASSERT_TRUE(LoadProgramOptions(hab_, &back));
-  EXPECT_EQ(back.usImageBoxWidth, 100);
-  EXPECT_EQ(back.usImageBoxHeight, 90);
-  EXPECT_EQ(back.usImageDisplayWidth, 1234);
-  EXPECT_EQ(back.usWorkThreadPriority, 20);
-  EXPECT_EQ(back.usProgressDlgOption, 30);
-  EXPECT_EQ(back.fImageScaleKeepAspect, 0u);
-  EXPECT_EQ(back.usThumbnailQuality, 20);
-  EXPECT_EQ(back.usImageLabelOption, 0x1FF);
-  EXPECT_EQ(back.usSortOption, 40);
-  EXPECT_EQ(back.fSortAscending, 0u);
-  EXPECT_EQ(back.fSortCaseSensitive, 1u);
-  EXPECT_EQ(back.lSlideLightColor, CLR_BLACK);
-  EXPECT_EQ(back.lSlideMiddleColor, CLR_WHITE);
-  EXPECT_EQ(back.lSlideDarkColor, 9);
-  EXPECT_EQ(back.lSlideLabelColor, 2);
-  EXPECT_EQ(back.lImageBoxHeightAdder, -1);
-  EXPECT_EQ(back.lImageBoxWidthAdder, 3);
+  for (const NumericOption& n : aNumericOptions) EXPECT_EQ(n.get(back), n.lSet) << n.pszName;
   EXPECT_EQ(back.fMainWindowPaletteMgr, 1u);
-  EXPECT_EQ(back.usToolSelected, 850);
   EXPECT_EQ(back.fInternalBrowserPaletteMgr, 1u);
   EXPECT_STREQ(back.szAnnotationEAName, ".SUBJECT");
   EXPECT_STREQ(back.tool[2].szTitle, "Viewer");
   EXPECT_STREQ(back.tool[2].szProgram, "/usr/bin/display");
   EXPECT_STREQ(back.tool[2].szParms, "-geometry \"800x600\"");
-  EXPECT_EQ(back.usPrintDitherType, 90);
   BYTE abWant[FATTRS_RECORD_SIZE], abHave[FATTRS_RECORD_SIZE];
   PackFattrs(&o.fattrs, abWant);
   PackFattrs(&back.fattrs, abHave);
