@@ -9,6 +9,7 @@
 // bitmaps.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "gpi/raster.h"
@@ -79,18 +80,22 @@ bool valid_color(const PresentationSpace& ps, LONG lColor) {
   return lColor == CLR_TRUE || lColor == CLR_FALSE || color_rgb(ps, lColor, false, &rgb);
 }
 
-}  // namespace
-
-BOOL GpiSetColor(HPS hps, LONG lColor) {
-  auto ps = ps_or_fail(hps, "GpiSetColor");
+// GpiSetColor and GpiSetBackColor: the colour index goes into *plField of
+// the space when the space knows it.
+BOOL set_color_of(HPS hps, LONG lColor, LONG PresentationSpace::*plField, const char* pszCaller) {
+  auto ps = ps_or_fail(hps, pszCaller);
   if (!ps) return FALSE;
   if (!valid_color(*ps, lColor)) {
-    fail(PMERR_INVALID_PARAMETER, "GpiSetColor: not a colour index");
+    fail(PMERR_INVALID_PARAMETER, (std::string(pszCaller) + ": not a colour index").c_str());
     return FALSE;
   }
-  ps->lColor = lColor;
+  (*ps).*plField = lColor;
   return TRUE;
 }
+
+}  // namespace
+
+BOOL GpiSetColor(HPS hps, LONG lColor) { return set_color_of(hps, lColor, &PresentationSpace::lColor, "GpiSetColor"); }
 
 LONG GpiQueryColor(HPS hps) {
   auto ps = ps_or_fail(hps, "GpiQueryColor");
@@ -98,14 +103,7 @@ LONG GpiQueryColor(HPS hps) {
 }
 
 BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-  auto ps = ps_or_fail(hps, "GpiSetBackColor");
-  if (!ps) return FALSE;
-  if (!valid_color(*ps, lColor)) {
-    fail(PMERR_INVALID_PARAMETER, "GpiSetBackColor: not a colour index");
-    return FALSE;
-  }
-  ps->lBackColor = lColor;
-  return TRUE;
+  return set_color_of(hps, lColor, &PresentationSpace::lBackColor, "GpiSetBackColor");
 }
 
 BOOL GpiSetMix(HPS hps, LONG lMixMode) {

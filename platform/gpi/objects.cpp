@@ -81,26 +81,23 @@ std::shared_ptr<Bitmap> make_bitmap(ULONG cx, ULONG cy, USHORT cBitCount, const 
   return bm;
 }
 
-HandleTable<DeviceContext>& dcs() {
-  static auto* t = new HandleTable<DeviceContext>(Kind::dc);  // never destroyed: threads may use it to the end
+namespace {
+
+// One table of each kind, made on first use and never destroyed: threads may
+// use it to the end.
+template <class T, Kind kind>
+HandleTable<T>& table_of() {
+  static auto* t = new HandleTable<T>(kind);
   return *t;
 }
-HandleTable<PresentationSpace>& pss() {
-  static auto* t = new HandleTable<PresentationSpace>(Kind::ps);  // never destroyed: threads may use it to the end
-  return *t;
-}
-HandleTable<Bitmap>& bitmaps() {
-  static auto* t = new HandleTable<Bitmap>(Kind::bitmap);  // never destroyed: threads may use it to the end
-  return *t;
-}
-HandleTable<Palette>& palettes() {
-  static auto* t = new HandleTable<Palette>(Kind::palette);  // never destroyed: threads may use it to the end
-  return *t;
-}
-HandleTable<Region>& regions() {
-  static auto* t = new HandleTable<Region>(Kind::region);  // never destroyed: threads may use it to the end
-  return *t;
-}
+
+}  // namespace
+
+HandleTable<DeviceContext>& dcs() { return table_of<DeviceContext, Kind::dc>(); }
+HandleTable<PresentationSpace>& pss() { return table_of<PresentationSpace, Kind::ps>(); }
+HandleTable<Bitmap>& bitmaps() { return table_of<Bitmap, Kind::bitmap>(); }
+HandleTable<Palette>& palettes() { return table_of<Palette, Kind::palette>(); }
+HandleTable<Region>& regions() { return table_of<Region, Kind::region>(); }
 
 void fail(USHORT usError, const char* pszText) {
   set_thread_error(MAKEERRORID(SEVERITY_ERROR, usError), pszText);
