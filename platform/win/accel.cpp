@@ -52,7 +52,21 @@ void translate_accelerators(PQMSG pqmsg) {
   if (!h) h = t_queue_accel;
   if (h && WinTranslateAccel(current_hab(), frame ? frame : pqmsg->hwnd, h, pqmsg)) return;
   // The help keys, when the window has help.
-  pmvx::help::translate_help_key(pqmsg);
+  if (pmvx::help::translate_help_key(pqmsg)) return;
+  // The desktop's own key: F10 takes the keyboard to a frame's menu bar.
+  USHORT fs = SHORT1FROMMP(pqmsg->mp1);
+  if (!frame || (fs & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT)) || !(fs & KC_VIRTUALKEY) ||
+      SHORT2FROMMP(pqmsg->mp2) != VK_F10)
+    return;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    Window* w = find_window_locked(frame);
+    if (!w || !child_from_id_locked(*w, FID_MENU)) return;
+  }
+  pqmsg->hwnd = frame;
+  pqmsg->msg = WM_SYSCOMMAND;
+  pqmsg->mp1 = MPFROMSHORT(SC_APPMENU);
+  pqmsg->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
 }
 
 }  // namespace pmvx::win

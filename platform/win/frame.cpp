@@ -108,6 +108,10 @@ void system_command(HWND hwnd, USHORT cmd) {
     case SC_RESTORE:
       WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
       break;
+    case SC_APPMENU:
+      // The menu bar takes the keyboard (F10).
+      WinSendMsg(WinWindowFromID(hwnd, FID_MENU), MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), nullptr);
+      break;
     default:
       break;
   }

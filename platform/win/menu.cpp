@@ -248,6 +248,10 @@ MRESULT EXPENTRY menu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return query_item_text(hwnd, SHORT1FROMMP(mp1), 0, nullptr);
     case MM_SELECTITEM:
       return select_item(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
+    case MM_STARTMENUMODE:
+      // The view opens the menu for the keyboard.
+      view_window_changed(hwnd, PMVX_CHANGED_MENUMODE);
+      return MRFROMLONG(TRUE);
     case MM_SETITEMHANDLE: {
       std::lock_guard<std::mutex> lock(registry_mutex());
       MenuItem* it = find_item_locked(hwnd, SHORT1FROMMP(mp1), true, nullptr);

@@ -28,11 +28,18 @@ const DLGITEMDEF kNoticeItems[] = {
 };
 const DLGTEMPLATEDEF kNotice = {4801, "PM Vexa", FCF_TITLEBAR | FCF_DLGBORDER, 0, 0, 0, 200, 30, kNoticeItems, 2};
 
-// Windows the view was told to bring forward.
-std::vector<HWND> g_activated;
+// Windows the view was told to bring forward, and menus to open for the keyboard.
+std::vector<HWND> g_activated, g_menu_mode;
 void note_changed(HWND hwnd, ULONG fl) {
   if (fl & PMVX_CHANGED_ACTIVE) g_activated.push_back(hwnd);
+  if (fl & PMVX_CHANGED_MENUMODE) g_menu_mode.push_back(hwnd);
 }
+
+const MENUITEMDEF kMenu[] = {
+    {0, 400, "~File", MIS_TEXT | MIS_SUBMENU, 0, 0},
+    {1, 410, "~New...", MIS_TEXT, 0, 0},
+};
+const MENURESOURCE kMenus[] = {{1, kMenu, 2}};
 
 class ActivationTest : public ::testing::Test {
  protected:
@@ -45,6 +52,7 @@ class ActivationTest : public ::testing::Test {
     hmq_ = WinCreateMsgQueue(hab_, 0);
     WinRegisterClass(hab_, "ActivationClient", plain_proc, 0, 0);
     WinSetDialogResources(&kNotice, 1);
+    WinSetMenuResources(kMenus, 1);
     // Two frames over the same part of the screen; the browser came later.
     main_ = frame("Main", 100, 100, &main_client_);
     browser_ = frame("Browser", 150, 150, &browser_client_);
@@ -58,8 +66,8 @@ class ActivationTest : public ::testing::Test {
     PmvxSetView(nullptr);
   }
 
-  HWND frame(const char* title, LONG x, LONG y, HWND* client) {
-    ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER;
+  HWND frame(const char* title, LONG x, LONG y, HWND* client, bool with_menu = false) {
+    ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER | (with_menu ? FCF_MENU : 0);
     HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "ActivationClient", title, 0, NULLHANDLE, 1, client);
     WinSetWindowPos(f, NULLHANDLE, x, y, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     return f;
@@ -182,6 +190,33 @@ TEST_F(ActivationTest, AControlThatGoesGivesTheKeyboardToItsDialog) {
   WinDestroyWindow(WinWindowFromID(dlg, 1));
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), dlg);
   WinDestroyWindow(dlg);
+}
+
+TEST_F(ActivationTest, F10TakesTheKeyboardToTheMenuBar) {
+  HWND client = NULLHANDLE;
+  HWND with_menu = frame("Menu", 10, 10, &client, true);
+  HWND menu = WinWindowFromID(with_menu, FID_MENU);
+  ASSERT_TRUE(menu);
+  struct Case {
+    const char* what;
+    HWND* to;  // the client the key goes to
+    USHORT fs;
+    bool opens;
+  } const cases[] = {
+      {"F10", &client, 0, true},
+      {"F10 let go", &client, KC_KEYUP | KC_PREVDOWN, false},
+      {"Shift+F10", &client, KC_SHIFT, false},
+      {"Ctrl+F10", &client, KC_CTRL, false},
+      {"F10 in a frame without a menu", &main_client_, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_menu_mode.clear();
+    WinPostMsg(*c.to, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | c.fs, 1, 0), MPFROM2SHORT(0, VK_F10));
+    dispatch_all();
+    EXPECT_EQ(g_menu_mode, c.opens ? std::vector<HWND>{menu} : std::vector<HWND>{});
+  }
+  WinDestroyWindow(with_menu);
 }
 
 }  // namespace

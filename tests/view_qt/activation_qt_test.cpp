@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <chrono>
@@ -34,6 +36,14 @@ const DLGITEMDEF kAskItems[] = {
     {WC_BUTTON, DID_OK, "~OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 6, 6, 40, 12, nullptr},
     {WC_BUTTON, DID_CANCEL, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 50, 6, 40, 12, nullptr},
 };
+const MENUITEMDEF kMenu[] = {
+    {0, 400, "~File", MIS_TEXT | MIS_SUBMENU, 0, 0},
+    {1, 410, "~New...", MIS_TEXT, 0, 0},
+    {0, 900, "~Help", MIS_TEXT | MIS_SUBMENU, 0, 0},
+    {1, 901, "~Using help", MIS_TEXT, 0, 0},
+};
+const MENURESOURCE kMenus[] = {{1, kMenu, 4}};
+
 const DLGTEMPLATEDEF kDialogs[] = {
     {4760, "Notice", FCF_DLGBORDER, 0, 20, 20, 200, 30, kNoticeItems, 2},
     {4761, "Ask", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, 0, 40, 40, 200, 40, kAskItems, 3},
@@ -47,6 +57,7 @@ class QtActivation : public ::testing::Test {
     hmq_ = WinCreateMsgQueue(hab_, 0);
     WinRegisterClass(hab_, "QtActivationClient", client_proc, 0, 0);
     WinSetDialogResources(kDialogs, 2);
+    WinSetMenuResources(kMenus, 1);
     main_ = frame("Main", 100);
     ASSERT_TRUE(pump_until([&] { return (main_top_ = find_top(QStringLiteral("Main"))) != nullptr; }));
     main_top_->activateWindow();
@@ -62,7 +73,7 @@ class QtActivation : public ::testing::Test {
   }
 
   HWND frame(const char* title, LONG x) {
-    ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+    ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MENU;
     HWND client = NULLHANDLE;
     HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "QtActivationClient", title, 0, NULLHANDLE, 1, &client);
     WinSetWindowPos(f, NULLHANDLE, x, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
@@ -172,6 +183,18 @@ TEST_F(QtActivation, TheWindowTheDesktopActivatesIsOnTopUnderThePointer) {
     other_top->activateWindow();
     EXPECT_TRUE(pump_until([&] { return frame_at() == other_; }));
   }
+}
+
+TEST_F(QtActivation, F10OpensTheFirstMenu) {
+  auto* bar = main_top_->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+  QApplication::sendEvent(main_top_, &press);
+  EXPECT_TRUE(pump_until([&] { return bar->activeAction() && bar->activeAction()->menu() &&
+                                      bar->activeAction()->menu()->isVisible(); }));
+  ASSERT_TRUE(bar->activeAction());
+  EXPECT_EQ(bar->activeAction()->text(), QStringLiteral("&File"));
+  bar->activeAction()->menu()->close();
 }
 
 }  // namespace

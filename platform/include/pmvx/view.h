@@ -31,6 +31,7 @@
 #define PMVX_CHANGED_ACTIVE 0x0100   // the frame was asked to be activated
 #define PMVX_CHANGED_ITEMS 0x0200    // a list's items
 #define PMVX_CHANGED_FOCUS 0x0400    // the window got the focus
+#define PMVX_CHANGED_MENUMODE 0x0800 // a menu bar was asked to take the keyboard (F10)
 
 // Posted by a view when the user moved or sized a top-level window: mp1
 // MPFROM2SHORT(x, y), mp2 MPFROM2SHORT(cx, cy) of the window on the desktop

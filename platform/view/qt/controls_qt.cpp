@@ -229,6 +229,16 @@ class MenuBarWidget : public QMenuBar {
     for (size_t i = 0; i < entries.size() && i < actions_.size(); ++i) update_action(actions_[i], entries[i].item);
   }
 
+  // The keyboard goes to the menu bar: its first menu that can be chosen opens.
+  void start_menu_mode() {
+    if (!isVisible() || !isEnabled() || !window()->isActiveWindow()) return;
+    for (QAction* a : actions())
+      if (a->isVisible() && a->isEnabled() && a->menu()) {
+        setActiveAction(a);
+        return;
+      }
+  }
+
  private:
   void rebuild(const std::vector<MenuEntry>& entries) {
     clear();
@@ -296,7 +306,9 @@ class MenuBarWidget : public QMenuBar {
 bool is_menubar(const PMVXWINDOWINFO& i) { return i.ulKind == PMVX_KIND_MENU && i.id == FID_MENU; }
 QWidget* make_menubar(HWND hwnd, const PMVXWINDOWINFO&, QWidget* parent) { return new MenuBarWidget(hwnd, parent); }
 void sync_menubar(Item& item, const PMVXWINDOWINFO&, ULONG fl) {
-  if (fl & (PMVX_CHANGED_MENU | PMVX_CHANGED_TEXT)) static_cast<MenuBarWidget*>(item.widget.data())->sync();
+  auto* bar = static_cast<MenuBarWidget*>(item.widget.data());
+  if (fl & (PMVX_CHANGED_MENU | PMVX_CHANGED_TEXT)) bar->sync();
+  if ((fl & PMVX_CHANGED_MENUMODE) && fl != 0xffffffff) bar->start_menu_mode();
 }
 
 // --- scroll bars -----------------------------------------------------------------------
