@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <chrono>
@@ -195,6 +197,29 @@ TEST_F(QtActivation, F10OpensTheFirstMenu) {
   ASSERT_TRUE(bar->activeAction());
   EXPECT_EQ(bar->activeAction()->text(), QStringLiteral("&File"));
   bar->activeAction()->menu()->close();
+}
+
+TEST_F(QtActivation, TheKeyboardsPlaceShowsInADialog) {
+  HWND dlg = WinLoadDlg(HWND_DESKTOP, main_, dlg_proc, NULLHANDLE, 4761, nullptr);
+  ASSERT_TRUE(dlg);
+  WinShowWindow(dlg, TRUE);
+  QWidget* top = nullptr;
+  ASSERT_TRUE(pump_until([&] { return (top = find_top(QStringLiteral("Ask"))) != nullptr; }));
+  top->activateWindow();
+  // As Tab moves it: the keyboard on Cancel.
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, DID_CANCEL));
+  QPushButton* cancel = nullptr;
+  ASSERT_TRUE(pump_until([&] {
+    for (QPushButton* b : top->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("Cancel") && b->hasFocus()) cancel = b;
+    return cancel != nullptr;
+  }));
+  // The style draws the focus mark only when told the keyboard moved it.
+  QStyleOption opt;
+  opt.initFrom(cancel);
+  EXPECT_TRUE(opt.state & QStyle::State_HasFocus);
+  EXPECT_TRUE(opt.state & QStyle::State_KeyboardFocusChange) << "the focus mark is not drawn";
+  WinDestroyWindow(dlg);
 }
 
 }  // namespace

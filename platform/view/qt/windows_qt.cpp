@@ -219,7 +219,11 @@ bool TopWindow::takes_input() const {
 void TopWindow::follow_focus() {
   QWidget* w = widget_of(WinQueryFocus(HWND_DESKTOP));
   if (!w || w == this || w->hasFocus() || !w->isVisible()) return;
-  if (w->focusPolicy() != Qt::NoFocus) w->setFocus(Qt::OtherFocusReason);
+  if (w->focusPolicy() == Qt::NoFocus) return;
+  // The keyboard's place always shows (the style marks the focus only
+  // after keys moved it), whether Tab, an arrow or a mnemonic moved it.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  w->setFocus(Qt::OtherFocusReason);
 }
 
 void TopWindow::apply_geometry(const PMVXWINDOWINFO& info) {
