@@ -100,7 +100,10 @@ class ToolsProgram : public ::testing::Test {
     HWND ahwnd[16];
     ULONG c = PmvxAutoListWindows(ahwnd, 16);
     std::string out = "enabled frame " + std::to_string(PmvxAutoIsEnabled(dsplopts.hwndFrame, 0)) + " client " +
-                      std::to_string(WinIsWindowEnabled(dsplopts.hwndClient)) + "; windows:";
+                      std::to_string(WinIsWindowEnabled(dsplopts.hwndClient)) + ", slides active " +
+                      std::to_string(dsplopts.fSlidesActive) + ", done " + std::to_string(dsplopts.cSlidesDone) +
+                      ", beeps (clicks beside a slide) " + std::to_string(PmvxAutoCountEvents(PMVX_EV_ALARM, 0)) +
+                      "; windows:";
     for (ULONG i = 0; i < c && i < 16; ++i) {
       CHAR sz[128] = "";
       PmvxAutoQueryText(ahwnd[i], 0, sz, sizeof sz);
@@ -189,14 +192,15 @@ TEST_F(ToolsProgram, ButtonTwoOpensTheDeleterWhateverTheTool) {
   for (USHORT idButton : {IDB_DELETER_NO, IDB_DELETER_YES}) {
     DoubleClick(0, 2);
     HWND hwnd = NULLHANDLE;
-    ASSERT_TRUE(PmvxAutoWaitDialog(IDD_DELETER, WAIT_MS, &hwnd));
+    ASSERT_TRUE(PmvxAutoWaitDialog(IDD_DELETER, WAIT_MS, &hwnd)) << Diagnose();
     EXPECT_NE(WinQueryCapture(HWND_DESKTOP), dsplopts.hwndClient) << "the slide group keeps no hold on the mouse";
     CHAR sz[CCHMAXPATHNAME] = "";
     PmvxAutoQueryText(hwnd, IDT_DELETER_FILE, sz, sizeof sz);
     EXPECT_EQ(std::string(sz), file);
-    PmvxAutoPressButton(hwnd, idButton);
+    ASSERT_TRUE(PmvxAutoPressButton(hwnd, idButton)) << Diagnose();
     ASSERT_TRUE(PmvxAutoWaitFor([](PVOID pv) -> BOOL { return !WinIsWindow(NULLHANDLE, *static_cast<HWND*>(pv)); },
-                                &hwnd, WAIT_MS));
+                                &hwnd, WAIT_MS))
+        << Diagnose();
     EXPECT_EQ(fs::exists(file), idButton == IDB_DELETER_NO) << idButton;
   }
   EXPECT_EQ(dsplopts.cSlides, 2) << "the slide stays";
