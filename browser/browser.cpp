@@ -14,6 +14,7 @@
 
 #include "core/bitmaps.h"
 #include "core/debuglog.h"
+#include "core/dialog_helpers.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/message_dialog.h"
@@ -69,10 +70,6 @@ MRESULT EXPENTRY BrowserFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     return mr;
   }
   return pfnFrameDefault ? pfnFrameDefault(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
 }
 
 // The background bitmap a browser shows until (or unless) an image arrives.
@@ -222,14 +219,14 @@ VOID browser_file_end(HWND hwnd, PSTATVAR p, const IMAGEINFO* piis) {
   if (!p->fImage) {
     SetMenuItemEnabled(p->hwndFrame, MI_BR_SAVEAS_MENU, FALSE);
     SetMenuItemEnabled(p->hwndFrame, MI_BR_PRINT_OPT, FALSE);
-    set_pointer(SPTR_ARROW);
+    SetSystemPointer(SPTR_ARROW);
     WinInvalidateRect(hwnd, nullptr, FALSE);
     return;
   }
   SetMenuItemEnabled(p->hwndFrame, MI_BR_NEGATIVE_OPT, p->iis.ulColors == 2);
   SetMenuItemEnabled(p->hwndFrame, MI_BR_COPY_OPT, TRUE);
   SetBrowserScrollBars(hwnd, p, TRUE);
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   SetMenuItemEnabled(p->hwndFrame, MI_BR_SAVEAS_MENU, TRUE);
   SetMenuItemEnabled(p->hwndFrame, MI_BR_PRINT_OPT, TRUE);
@@ -252,7 +249,7 @@ VOID browser_first_show(PSTATVAR p) {
 VOID browser_close(HWND hwnd, PSTATVAR p) {
   if (p->fClosing) return;  // already waiting for the running request
   if (p->fBusy) {
-    set_pointer(SPTR_WAIT);
+    SetSystemPointer(SPTR_WAIT);
     p->fClosing = TRUE;
     if (p->hwndObject) WinPostMsg(p->hwndObject, UM_STOP, MPVOID, MPVOID);
     return;

@@ -11,6 +11,7 @@
 #include "core/menu_helpers.h"
 #include "core/message_dialog.h"
 #include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "core/progress.h"
 #include "core/string_ids.h"
 #include "browser/browser_internal.h"
@@ -21,10 +22,6 @@
 namespace {
 
 #define CCH_DLG_TEXT 64
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
-}
 
 ULONG save_format(USHORT usCmd) {
   switch (usCmd) {
@@ -88,9 +85,9 @@ VOID copy_to_clipboard(HWND hwnd, PSTATVAR p) {
 }
 
 VOID negative(HWND hwnd, PSTATVAR p) {
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   InvertBilevelImage(p->hwndFrame, p->hpsSave, p->hbmSave);
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
   WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 

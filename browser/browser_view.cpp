@@ -9,6 +9,7 @@
 
 #include "core/bitmaps.h"
 #include "core/debuglog.h"
+#include "core/dialog_helpers.h"
 #include "core/menu_helpers.h"
 #include "browser/browser_internal.h"
 
@@ -43,10 +44,6 @@ VOID fit_bar(HWND hwndBar, LONG lZoomed, LONG lClient, BOOL fCentre) {
   LONG lVisible = std::min<LONG>(SCROLL_RANGE_MAX, std::max<LONG>(0, lClient) / lUnit);
   WinSendMsg(hwndBar, SBM_SETTHUMBSIZE, MPFROM2SHORT((SHORT)lVisible, (SHORT)(lZoomed / lUnit)), MPVOID);
   if (fCentre) WinSendMsg(hwndBar, SBM_SETPOS, MPFROMSHORT((SHORT)(lLast / 2)), MPVOID);
-}
-
-VOID set_pointer(LONG lSysPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE));
 }
 
 // One axis of the blit.  The visible part of the zoomed image runs from z0
@@ -105,7 +102,7 @@ VOID SetBrowserScrollBars(HWND hwnd, PSTATVAR p, BOOL fCentre) {
 }
 
 VOID BrowserPaint(HWND hwnd, PSTATVAR p) {
-  set_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   BarState h = query_bar(p->hwndFrame, FID_HORZSCROLL);
   BarState v = query_bar(p->hwndFrame, FID_VERTSCROLL);
   RECTL rclPaint;
@@ -136,7 +133,7 @@ VOID BrowserPaint(HWND hwnd, PSTATVAR p) {
   }
   fill_outside(hps, sizl, std::max<LONG>(cxShown, 0), std::max<LONG>(cyShown, 0), p->lBackgroundColor);
   WinEndPaint(hps);
-  set_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
 }
 
 MRESULT BrowserScroll(HWND hwnd, PSTATVAR p, ULONG msg, MPARAM mp2) {
@@ -177,7 +174,7 @@ MRESULT BrowserMouseMove(HWND hwnd, PSTATVAR p, MPARAM mp1) {
   } else {
     WinSetCapture(HWND_DESKTOP, hwnd);
   }
-  set_pointer(p->fBusy ? SPTR_WAIT : SPTR_ARROW);
+  SetSystemPointer(p->fBusy ? SPTR_WAIT : SPTR_ARROW);
   return MRFROMLONG(TRUE);
 }
 

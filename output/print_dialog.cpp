@@ -11,7 +11,7 @@
 
 #include "core/message_dialog.h"
 #include "core/string_ids.h"
-#include "core/center_window.h"
+#include "core/dialog_helpers.h"
 #include "output/print.h"
 
 namespace {
@@ -91,8 +91,6 @@ void free_window_data(HWND hwnd) {
   set_window_data(hwnd, nullptr);
 }
 
-void set_pointer(LONG lSysPointer) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lSysPointer, FALSE)); }
-
 void enable_item(HWND hwnd, ULONG id, BOOL f) { WinEnableWindow(WinWindowFromID(hwnd, id), f); }
 
 // The colour counts of the queue; FALSE when no information device context
@@ -127,9 +125,7 @@ MRESULT init_dialog(HWND hwnd, const DLGPARMS* pdp) {
   pd->phbm = reinterpret_cast<HBITMAP*>(pdp->aSlot[DLGSLOT_INDEX(11)]);
   pd->pdos = reinterpret_cast<PDEVOPENSTRUC>(pdp->aSlot[DLGSLOT_INDEX(12)]);
   set_window_data(hwnd, pd);
-  WinSendMsg(WinWindowFromID(hwnd, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-  set_pointer(SPTR_WAIT);
+  BeginDialogInit(hwnd);
   BITMAPINFOHEADER2 bmp;
   memset(&bmp, 0, sizeof bmp);
   bmp.cbFix = BITMAPINFOHEADER2_SIZE;
@@ -157,8 +153,7 @@ MRESULT init_dialog(HWND hwnd, const DLGPARMS* pdp) {
   if (bmp.cBitCount == 1 || (fCaps && cColors > cAvailable))
     for (USHORT id : ausDitherButtons) enable_item(hwnd, id, FALSE);
   WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, fQueue ? IDB_PRINT_PRINT : IDB_PRINT_CANCEL));
-  CenterWindow(hwnd);
-  set_pointer(SPTR_ARROW);
+  EndDialogInit(hwnd, FALSE);
   return MRFROMLONG(TRUE);
 }
 
@@ -173,7 +168,6 @@ void properties(HWND hwnd) {
     ShowMessage(hwnd, hwnd, IDS_PRINT_PROPERTIES_CAPTION, IDS_PRINT_PROPERTIES_FAILED, MB_OK | MB_WARNING);
 }
 
-BOOL checked(HWND hwnd, USHORT id) { return SHORT1FROMMR(WinSendDlgItemMsg(hwnd, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0; }
 
 void print_pressed(HWND hwnd) {
   PrintDlgData* pd = window_data(hwnd);
@@ -186,8 +180,8 @@ void print_pressed(HWND hwnd) {
     return;
   }
   if (pd->pusDitherType)
-    *pd->pusDitherType = checked(hwnd, PRINT_DITHER_ORDERED)     ? PRINT_DITHER_ORDERED
-                         : checked(hwnd, PRINT_DITHER_THRESHOLD) ? PRINT_DITHER_THRESHOLD
+    *pd->pusDitherType = QueryCheckBox(hwnd, PRINT_DITHER_ORDERED)     ? PRINT_DITHER_ORDERED
+                         : QueryCheckBox(hwnd, PRINT_DITHER_THRESHOLD) ? PRINT_DITHER_THRESHOLD
                                                                  : PRINT_DITHER_ERROR_DIFFUSION;
   free_window_data(hwnd);
   WinDismissDlg(hwnd, TRUE);
