@@ -16,7 +16,7 @@ packages=(
   # fixture and oracle tools used by the tests and the fixture generator
   # (attr: getfattr, which reads back the annotations the program writes;
   # libglib2.0-bin: gio, which checks the thumbnails it writes)
-  attr imagemagick libglib2.0-bin netpbm libtiff-tools libjpeg-turbo-progs python3
+  attr icoutils imagemagick libglib2.0-bin netpbm libtiff-tools libjpeg-turbo-progs python3
   # the build benchmark compares with libvips
   libvips-tools
   # screenshots, the clipboard check, and the fuzz targets

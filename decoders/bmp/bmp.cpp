@@ -2,7 +2,9 @@
 // and Windows.  It reads OS/2 PM 1.1 (12-byte header), PM 2.0 (headers of
 // 13 to 64 bytes) and Windows 3.0 (40-byte header) bitmaps, uncompressed or
 // RLE8/RLE4, OS/2 bitmap arrays (first element), OS/2 monochrome and colour
-// icons and pointers, and Windows icon files (first image).  Of the later
+// icons and pointers, and Windows icon files (first image: 1 to 8 bits with
+// the mask composed, 24 and 32 bits, 32 with alpha composed on white, and
+// PNG images, read by the PNG decoder).  Of the later
 // Windows bitmaps (headers of 52, 56, 108 and 124 bytes, as ImageMagick,
 // GIMP and Windows write them) it reads the Windows 3.0 part and the colour
 // masks: rows stored top first, and 16- and 32-bit pels (BI_RGB and
@@ -27,6 +29,7 @@
 
 #include "decoders/bmp/bmp.h"
 #include "decoders/bmp/bmp_icons.h"
+#include "decoders/png/png_file.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ struct bmp_file {
   ULONG cclr;                    // its entries
   int iRowForm;
   BMPROWFORM form;               // uncompressed Windows rows: their order and pels
+  USHORT cIconBits;              // a Windows icon of 24 or 32 bits a pel: those bits
+  BOOL fPngIcon;                 // a Windows icon whose image is PNG, at the stream's position
 };
 
 void append_type(PIMAGEINFO piis, PCSZ psz) {
@@ -298,8 +303,12 @@ USHORT read_element_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abInfo, PIM
 }
 
 // Windows icon file: the 22-byte directory, then the first image's 40-byte
-// header, its 4-byte table, colour rows and mask rows.
+// header, its 4-byte table, colour rows and mask rows; or, in the icons of
+// Windows Vista and later, a whole PNG file in place of the header.  The
+// image's size is taken from its own header, so the directory's 0 for a
+// side of 256 needs nothing of its own.
 USHORT read_win_icon_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abDir14, PIMAGEINFO piis) {
+  static const BYTE abPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   BYTE abDir[22];
   memcpy(abDir, abDir14, BITMAPFILEHEADER_SIZE);
   if (!ReadStream(pds, abDir + BITMAPFILEHEADER_SIZE, 8)) return BMP_NOT_BITMAP;
@@ -307,11 +316,24 @@ USHORT read_win_icon_header(PDECSTREAM pds, bmp_file* pf, const BYTE* abDir14, P
   USHORT cImages = GetU16LE(abDir + 4);
   snprintf(piis->szType, sizeof piis->szType, "WCI");
   BYTE abInfo[BITMAPINFOHEADER2_SIZE] = {};
-  if (!SeekStream(pds, GetU32LE(abDir + 18)) || !ReadStream(pds, abInfo, 40)) return BMP_NOT_BITMAP;
+  ULONG offImage = GetU32LE(abDir + 18);
+  if (!SeekStream(pds, offImage) || !ReadStream(pds, abInfo, sizeof abPng)) return BMP_NOT_BITMAP;
+  if (memcmp(abInfo, abPng, sizeof abPng) == 0) {
+    append_type(piis, " PNG");
+    if (cImages > 1) append_type(piis, " 1/M");
+    pf->fPngIcon = TRUE;
+    return SeekStream(pds, offImage) ? BMP_OK : BMP_NOT_BITMAP;
+  }
+  if (!ReadStream(pds, abInfo + sizeof abPng, 40 - sizeof abPng)) return BMP_NOT_BITMAP;
   pf->bfh = BITMAPFILEHEADER2{};
   parse_long_info(abInfo, &pf->bfh.bmp2);
   append_type(piis, " WIN 3.0");
   if (pf->bfh.bmp2.ulCompression != BCA_UNCOMP) return BMP_UNSUPPORTED;
+  USHORT c = pf->bfh.bmp2.cBitCount;
+  if (c == 24 || c == 32) {
+    pf->cIconBits = c;
+    append_type(piis, c == 24 ? " 24" : " 32");
+  }
   pf->cclr = read_table4(pds, pf, FALSE);
   pf->bfh.bmp2.cy /= 2;
   pf->iRowForm = BMP_ROWS_WIN_ICON;
@@ -371,6 +393,7 @@ USHORT load_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, const bmp_file* pf, P
     case BMP_ROWS_COLOR_ICON:
       return read_color_icon_rows(hab, hwndObject, pds, hps, pbmi, pf->argb, pf->cclr);
     case BMP_ROWS_WIN_ICON:
+      if (pf->cIconBits) return read_win_true_icon_rows(hab, hwndObject, pds, hps, pbmi, pf->cIconBits);
       return read_win_icon_rows(hab, hwndObject, pds, hps, pbmi, pf->argb, pf->cclr);
     case BMP_ROWS_RLE4:
       return ReadBitmapRowsRLE4(hab, hwndObject, pds, hps, pbmi);
@@ -391,9 +414,9 @@ USHORT build_bitmap(HAB hab, HWND hwndObject, PDECSTREAM pds, bmp_file* pf, PIMA
   // A negative height that is still there (rows top first in an OS/2 or a
   // compressed bitmap) and pels the bitmap has no form for are forms this
   // decoder does not read; 16- and 32-bit pels of uncompressed Windows rows
-  // are made 24-bit.
+  // are made 24-bit, as are the pels of true-colour icons.
   USHORT c = pbmp2->cBitCount;
-  BOOL fMasked = pf->form.cBitCount != 0;
+  BOOL fMasked = pf->form.cBitCount != 0 || pf->cIconBits != 0;
   if ((LONG)pbmp2->cy < 0 || (c != 1 && c != 4 && c != 8 && c != 24 && !fMasked)) return BMP_UNSUPPORTED;
   IMAGESHAPE shape{};
   shape.cx = pbmp2->cx;
@@ -405,6 +428,35 @@ USHORT build_bitmap(HAB hab, HWND hwndObject, PDECSTREAM pds, bmp_file* pf, PIMA
   USHORT usStatus = CreateImage(hab, hwndObject, piis, &shape, &steps, &pbmi);
   if (usStatus == BMP_OK) usStatus = load_rows(hab, hwndObject, pds, pf, piis, pbmi);
   free(pbmi);
+  return usStatus;
+}
+
+// The BMP decoder's status for one of the PNG decoder's, for an icon's PNG
+// image: a damaged image is one this decoder does not recognise.
+USHORT bmp_status_of_png(USHORT usPng) {
+  switch (usPng) {
+    case PNG_OK: return BMP_OK;
+    case PNG_STOP: return BMP_STOPPED;
+    case PNG_ERR_INFO_MEMORY: return BMP_NO_INFO_MEMORY;
+    case PNG_ERR_ROW_MEMORY: return BMP_NO_ROW_MEMORY;
+    case PNG_ERR_DC: return BMP_NO_DC;
+    case PNG_ERR_PS: return BMP_NO_PS;
+    case PNG_ERR_BITMAP: return BMP_NO_BITMAP;
+    case PNG_ERR_SET_BITMAP: return BMP_SET_BITMAP_FAILED;
+    case PNG_ERR_SET_BITS: return BMP_SET_BITS_FAILED;
+    case PNG_ERR_PALETTE: return BMP_NO_PALETTE;
+    case PNG_ERR_TOO_LARGE: return BMP_UNSUPPORTED;
+    default: return BMP_NOT_BITMAP;
+  }
+}
+
+// An icon's PNG image, its alpha composed on white as the other icons'
+// transparent pels are; the type text stays the icon's.
+USHORT load_png_icon(HWND hwndObject, PDECSTREAM pds, PIMAGEINFO piis) {
+  CHAR szType[sizeof piis->szType];
+  memcpy(szType, piis->szType, sizeof szType);
+  USHORT usStatus = bmp_status_of_png(LoadPNGStream(hwndObject, piis, pds, 0x00FFFFFF));
+  memcpy(piis->szType, szType, sizeof szType);
   return usStatus;
 }
 
@@ -420,6 +472,12 @@ USHORT LoadBMPFile(HWND hwndObject, PIMAGEINFO piis) {
     return BMP_NO_INFO_MEMORY;
   }
   USHORT usStatus = read_header(&ds, pf, piis);
+  if (usStatus == BMP_OK && pf->fPngIcon) {
+    usStatus = load_png_icon(hwndObject, &ds, piis);
+    CloseStream(&ds);
+    free(pf);
+    return usStatus;
+  }
   if (usStatus == BMP_OK) usStatus = build_bitmap(hab, hwndObject, &ds, pf, piis);
   CloseStream(&ds);
   if (usStatus == BMP_OK) {
@@ -430,6 +488,8 @@ USHORT LoadBMPFile(HWND hwndObject, PIMAGEINFO piis) {
     // 16- and 32-bit pels have the colours their masks give.
     if (pf->form.cBitCount)
       piis->ulColors = QueryMaskColors(pf->form.aulMask);
+    else if (pf->cIconBits)
+      piis->ulColors = 1UL << 24;
     else
       piis->ulColors = bmp2.cBitCount > 31 ? 0 : 1u << bmp2.cBitCount;
     piis->cBitCount = bmp2.cBitCount;

@@ -1,7 +1,9 @@
 // Icon and pointer compositions of the BMP decoder.  An icon carries an
 // exclusive-or and an and mask besides its picture; a slide has no screen
 // beneath it to show through, so transparent pels take the lightest colour of
-// the icon's table and inverting pels the darkest.  Each composition polls
+// the icon's table and inverting pels the darkest (white and black for icons
+// of 24 and 32 bits a pel, whose alpha, where they have one, is composed on
+// white instead).  Each composition polls
 // for a stop once, before it starts.  The picture and its masks are read and
 // set band by band (at most DECODER_MAX_BAND_BYTES of rows of the wider of
 // picture and mask), so that a header that claims a huge icon costs no more
@@ -69,7 +71,7 @@ void set_pel(BYTE* pbRow, ULONG x, USHORT cBitCount, ULONG ulPel) {
 BOOL composable(USHORT cBitCount) { return cBitCount == 1 || cBitCount == 4 || cBitCount == 8; }
 
 
-enum icon_kind { ICON_MONO, ICON_COLOR, ICON_WIN };
+enum icon_kind { ICON_MONO, ICON_COLOR, ICON_WIN, ICON_WIN_TRUE };
 
 // Where the rows of one icon stand in the file.
 struct icon_layout {
@@ -79,7 +81,39 @@ struct icon_layout {
   unsigned long long offAnd;    // the and mask's
   bool fMasks;                  // colour icon: the file holds masks before the picture
   ULONG iDark, iLight;
+  USHORT cFileBits;             // true-colour Windows icon: 24 or 32 bits a pel in the file
+  bool fAlpha;                  // 32 bits with some alpha other than 0: composed by alpha
 };
+
+BYTE on_white(BYTE bValue, BYTE bAlpha) {
+  return (BYTE)(((unsigned)bValue * bAlpha + 255u * (255u - bAlpha) + 127u) / 255u);
+}
+
+// One band of a true-colour Windows icon: the file's rows of 24 or 32 bits
+// (blue, green, red, alpha) into the bitmap's 24-bit rows.  Pels with alpha
+// are composed on white; without alpha, a pel under a set mask bit is
+// transparent (white) or, where it is white itself, inverting (black).
+void compose_true_band(const icon_layout& lay, ULONG cx, ULONG cRows, const BYTE* pbFile, BYTE* pbColor,
+                       const BYTE* pbAnd, bool fMask) {
+  size_t cbFileStride = QueryBitmapStride(cx, lay.cFileBits), cbStride = QueryBitmapStride(cx, 24);
+  size_t cbMaskStride = QueryBitmapStride(cx, 1);
+  ULONG cbPel = lay.cFileBits / 8;
+  for (ULONG y = 0; y < cRows; ++y) {
+    const BYTE* pbFrom = pbFile + y * cbFileStride;
+    const BYTE* pbA = pbAnd + y * cbMaskStride;
+    BYTE* pbTo = pbColor + y * cbStride;
+    for (ULONG x = 0; x < cx; ++x, pbFrom += cbPel, pbTo += 3) {
+      if (lay.fAlpha) {
+        for (int i = 0; i < 3; ++i) pbTo[i] = on_white(pbFrom[i], pbFrom[3]);
+      } else if (fMask && mask_bit(pbA, x)) {
+        BYTE b = pbFrom[0] == 255 && pbFrom[1] == 255 && pbFrom[2] == 255 ? 0 : 255;
+        pbTo[0] = pbTo[1] = pbTo[2] = b;
+      } else {
+        memcpy(pbTo, pbFrom, 3);
+      }
+    }
+  }
+}
 
 // Applies the masks of one band of cRows rows to the picture's pels.
 void compose_band(const icon_layout& lay, PBITMAPINFO2 pbmi, ULONG cRows, BYTE* pbColor, const BYTE* pbXor,
@@ -118,6 +152,7 @@ struct icon_bands {
   const icon_layout* play;
   BYTE* pbXor;
   BYTE* pbAnd;
+  BYTE* pbFile;  // true-colour icon: the file's rows of the band
 };
 
 // One band of the picture with its masks applied, bottom row first.
@@ -129,6 +164,17 @@ USHORT fill_icon_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
   ULONG iRow = pbw->cRowsDone, cRows = *pcRows;
   size_t cbStride = pbw->cbStride, cbMaskStride = QueryBitmapStride(pbmi->cx, 1);
   BYTE* pbColor = QueryBandRow(pbw, 0);
+  if (lay.kind == ICON_WIN_TRUE) {
+    size_t cbFileStride = QueryBitmapStride(pbmi->cx, lay.cFileBits);
+    ULONG cbHeld = read_at(pds, lay.offColor + (unsigned long long)iRow * cbFileStride, pib->pbFile,
+                           cbFileStride * cRows);
+    ULONG cbAnd = 0;
+    if (!lay.fAlpha)
+      cbAnd = read_at(pds, lay.offAnd + (unsigned long long)iRow * cbMaskStride, pib->pbAnd, cbMaskStride * cRows);
+    compose_true_band(lay, pbmi->cx, cRows, pib->pbFile, pbColor, pib->pbAnd, cbAnd != 0);
+    if (iRow > 0 && cbHeld + cbAnd == 0) *pcRows = 0;
+    return BMP_OK;
+  }
   ULONG cbHeld = read_at(pds, lay.offColor + (unsigned long long)iRow * cbStride, pbColor, cbStride * cRows);
   if (lay.kind == ICON_MONO) {
     cbHeld += read_at(pds, lay.offXor + (unsigned long long)iRow * cbStride, pib->pbXor, cbStride * cRows);
@@ -155,17 +201,41 @@ USHORT compose_bands(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPI
   ULONG cy = pbmi->cy;
   size_t cbStride = QueryBitmapStride(pbmi->cx, pbmi->cBitCount), cbMaskStride = QueryBitmapStride(pbmi->cx, 1);
   if (cy == 0 || cbStride == 0 || cbMaskStride == 0) return BMP_OK;
+  size_t cbFileStride = lay.cFileBits ? QueryBitmapStride(pbmi->cx, lay.cFileBits) : 0;
   size_t cbWider = cbStride > cbMaskStride ? cbStride : cbMaskStride;
+  if (cbFileStride > cbWider) cbWider = cbFileStride;
+  if (lay.cFileBits && cbFileStride == 0) return BMP_OK;
   ULONG cRowsBand = QueryBandRows((ULONG)cbWider, cy);
   BANDWRITER bw;
   USHORT usStatus = OpenBands(&bw, &steps, hab, hwndObject, hps, pbmi, (ULONG)cbStride, cy, cRowsBand, 0);
-  icon_bands ib = {pds, &lay, (BYTE*)calloc(cbWider * cRowsBand, 1), (BYTE*)calloc(cbMaskStride * cRowsBand, 1)};
-  if (usStatus == BMP_OK && (!ib.pbXor || !ib.pbAnd)) usStatus = BMP_NO_ROW_MEMORY;
+  icon_bands ib = {pds, &lay, (BYTE*)calloc(cbWider * cRowsBand, 1), (BYTE*)calloc(cbMaskStride * cRowsBand, 1),
+                   lay.cFileBits ? (BYTE*)calloc(cbFileStride * cRowsBand, 1) : nullptr};
+  if (usStatus == BMP_OK && (!ib.pbXor || !ib.pbAnd || (lay.cFileBits && !ib.pbFile))) usStatus = BMP_NO_ROW_MEMORY;
   if (usStatus == BMP_OK) usStatus = WriteBands(&bw, fill_icon_band, &ib);
   CloseBands(&bw);
   free(ib.pbXor);
   free(ib.pbAnd);
+  free(ib.pbFile);
   return usStatus;
+}
+
+// TRUE when some pel of the cy rows of 32 bits from offColor has an alpha
+// other than 0 (read a band at a time).
+bool any_alpha(PDECSTREAM pds, unsigned long long offColor, ULONG cx, ULONG cy) {
+  size_t cbStride = QueryBitmapStride(cx, 32);
+  if (cbStride == 0 || cy == 0) return false;
+  ULONG cRowsBand = QueryBandRows((ULONG)cbStride, cy);
+  BYTE* pb = (BYTE*)malloc(cbStride * cRowsBand);
+  if (!pb) return false;
+  bool fAlpha = false;
+  for (ULONG y = 0; y < cy && !fAlpha; y += cRowsBand) {
+    ULONG cRows = cy - y < cRowsBand ? cy - y : cRowsBand;
+    ULONG cbHeld = read_at(pds, offColor + (unsigned long long)y * cbStride, pb, cbStride * cRows);
+    for (ULONG i = 3; i < cbHeld && !fAlpha; i += 4) fAlpha = pb[i] != 0;
+    if (cbHeld < cbStride * cRows) break;
+  }
+  free(pb);
+  return fAlpha;
 }
 
 }  // namespace
@@ -203,5 +273,17 @@ USHORT read_win_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBI
   lay.offColor = TellStream(pds);
   lay.offAnd = lay.offColor + (unsigned long long)QueryBitmapStride(pbmi->cx, pbmi->cBitCount) * pbmi->cy;
   find_dark_light(argb, cclr, &lay.iDark, &lay.iLight);
+  return compose_bands(hab, hwndObject, pds, hps, pbmi, lay);
+}
+
+USHORT read_win_true_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
+                               USHORT cFileBits) {
+  if (StopRequested(hab, hwndObject)) return BMP_STOPPED;
+  icon_layout lay{};
+  lay.kind = ICON_WIN_TRUE;
+  lay.cFileBits = cFileBits;
+  lay.offColor = TellStream(pds);
+  lay.offAnd = lay.offColor + (unsigned long long)QueryBitmapStride(pbmi->cx, cFileBits) * pbmi->cy;
+  lay.fAlpha = cFileBits == 32 && any_alpha(pds, lay.offColor, pbmi->cx, pbmi->cy);
   return compose_bands(hab, hwndObject, pds, hps, pbmi, lay);
 }

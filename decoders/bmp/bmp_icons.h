@@ -24,3 +24,11 @@ USHORT read_color_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, P
 // and mask.
 USHORT read_win_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
                             const RGB2* argb, ULONG cclr);
+
+// Windows icon of 24 or 32 bits a pel (cFileBits) into a 24-bit bitmap: the
+// colour rows from the current position, then the 1-bit and mask.  32-bit
+// pels whose alpha is not 0 throughout are composed on white by their alpha
+// and the mask is not used; otherwise masked pels become white (or black
+// where the pel is white: the screen inverted).
+USHORT read_win_true_icon_rows(HAB hab, HWND hwndObject, PDECSTREAM pds, HPS hps, PBITMAPINFO2 pbmi,
+                               USHORT cFileBits);

@@ -1,6 +1,8 @@
 // The PNG decoder: LoadPNGFile turns a PNG file (grey, grey with alpha,
 // palette, RGB, RGB with alpha; any bit depth; interlaced or not) into a
-// memory bitmap of the image's size.
+// memory bitmap of the image's size; LoadPNGStream does the same for a PNG
+// image held inside a file of another format, read through that decoder's
+// stream.
 //
 // Decompression, filtering, de-interlacing and the sample transforms are
 // libpng's: 16-bit samples are scaled to 8 bits, samples of fewer than 8
@@ -36,6 +38,7 @@ typedef struct _PNGLOAD {
   HWND hwndObject;
   PIMAGEINFO piis;
   DECFILE file;
+  PDECSTREAM pdsSource;   // reads come from this stream instead of the file
   jmp_buf jmpTarget;
   png_structp png;
   png_infop info;
@@ -57,6 +60,13 @@ typedef struct _PNGLOAD {
   ULONG cy;
   USHORT cBitCount;
 } PNGLOAD;
+
+// The library's reads from a stream: bytes the stream does not hold end the
+// decode as a fatal error (a cut file), as they do when read from the file.
+void read_from_stream(png_structp png, png_bytep pb, size_t cb) {
+  PNGLOAD* pload = static_cast<PNGLOAD*>(png_get_io_ptr(png));
+  if (cb > 0xFFFFFFFFu || !ReadStream(pload->pdsSource, pb, (ULONG)cb)) png_error(png, "read past the end");
+}
 
 void png_error_exit(png_structp png, png_const_charp) {
   PNGLOAD* pload = static_cast<PNGLOAD*>(png_get_error_ptr(png));
@@ -217,7 +227,10 @@ USHORT decode_with_library(PNGLOAD* pload) {
   static const png_byte abKeep[] = {'t', 'R', 'N', 'S', '\0'};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, abKeep, 1);
-  png_init_io(png, pload->file.pf);
+  if (pload->pdsSource)
+    png_set_read_fn(png, pload, read_from_stream);
+  else
+    png_init_io(png, pload->file.pf);
   png_set_sig_bytes(png, 8);
   png_read_info(png, pload->info);
 
@@ -274,31 +287,36 @@ void release_load(PNGLOAD* pload) {
   CloseBufferedFile(&pload->file);
 }
 
-}  // namespace
-
-USHORT LoadPNGFile(HWND hwndObject, PIMAGEINFO piis) {
+// The decode of either source: the file piis names, or pds at its position.
+USHORT load_png(HWND hwndObject, PIMAGEINFO piis, PDECSTREAM pds, LONG lBackgroundRGB) {
   PNGLOAD* pload = static_cast<PNGLOAD*>(calloc(1, sizeof(PNGLOAD)));
   if (!pload) return PNG_ERR_INFO_MEMORY;
   pload->hab = WinQueryAnchorBlock(hwndObject);
   pload->hwndObject = hwndObject;
   pload->piis = piis;
-  pload->abBackground[0] = (BYTE)((ULONG)piis->lBackgroundRGB >> 16);
-  pload->abBackground[1] = (BYTE)((ULONG)piis->lBackgroundRGB >> 8);
-  pload->abBackground[2] = (BYTE)piis->lBackgroundRGB;
+  pload->pdsSource = pds;
+  pload->abBackground[0] = (BYTE)((ULONG)lBackgroundRGB >> 16);
+  pload->abBackground[1] = (BYTE)((ULONG)lBackgroundRGB >> 8);
+  pload->abBackground[2] = (BYTE)lBackgroundRGB;
 
   USHORT usStatus = PNG_OK;
   BYTE abSignature[8];
-  switch (OpenBufferedFile(&pload->file, piis->szFileName)) {
-    case DECFILE_NOT_OPENED:
-      usStatus = PNG_ERR_OPEN;
-      break;
-    case DECFILE_NO_BUFFER:
-      usStatus = PNG_ERR_INFO_MEMORY;
-      break;
-    default:
-      if (fread(abSignature, 1, sizeof abSignature, pload->file.pf) != sizeof abSignature ||
-          png_sig_cmp(abSignature, 0, sizeof abSignature) != 0)
-        usStatus = PNG_ERR_NOT_PNG;
+  if (pds) {
+    if (!ReadStream(pds, abSignature, sizeof abSignature) || png_sig_cmp(abSignature, 0, sizeof abSignature) != 0)
+      usStatus = PNG_ERR_NOT_PNG;
+  } else {
+    switch (OpenBufferedFile(&pload->file, piis->szFileName)) {
+      case DECFILE_NOT_OPENED:
+        usStatus = PNG_ERR_OPEN;
+        break;
+      case DECFILE_NO_BUFFER:
+        usStatus = PNG_ERR_INFO_MEMORY;
+        break;
+      default:
+        if (fread(abSignature, 1, sizeof abSignature, pload->file.pf) != sizeof abSignature ||
+            png_sig_cmp(abSignature, 0, sizeof abSignature) != 0)
+          usStatus = PNG_ERR_NOT_PNG;
+    }
   }
   if (!usStatus) {
     pload->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, pload, png_error_exit, png_warning_note);
@@ -318,4 +336,14 @@ USHORT LoadPNGFile(HWND hwndObject, PIMAGEINFO piis) {
   }
   free(pload);
   return usStatus;
+}
+
+}  // namespace
+
+USHORT LoadPNGFile(HWND hwndObject, PIMAGEINFO piis) {
+  return load_png(hwndObject, piis, nullptr, piis->lBackgroundRGB);
+}
+
+USHORT LoadPNGStream(HWND hwndObject, PIMAGEINFO piis, PDECSTREAM pds, LONG lBackgroundRGB) {
+  return load_png(hwndObject, piis, pds, lBackgroundRGB);
 }

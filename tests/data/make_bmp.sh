@@ -3,11 +3,13 @@
 #  - common forms written by ImageMagick (Windows 3.0 bitmaps, RLE8, its OS/2
 #    1.x output) and netpbm's ppmtobmp (Windows and OS/2 1.x output at 1, 4, 8
 #    and 24 bits) from small source images, each with the pixels that the
-#    same suite reads back from it as NAME.ppm beside it;
+#    same suite reads back from it as NAME.ppm beside it, and Windows icons
+#    from ImageMagick and icoutils' icotool, with their pixels flattened on
+#    white;
 #  - the old OS/2 forms and the damaged files, built byte by byte below from
 #    the layout of the formats, each recipe saying what it tests; their
 #    expected pixels are written in the test as letters of its colour legend.
-# Needs ImageMagick (convert), netpbm and python3.
+# Needs ImageMagick (convert), netpbm, icoutils and python3.
 set -euo pipefail
 cd "$(dirname "$0")"
 out=bmp
@@ -72,6 +74,26 @@ nb nb_os2_4 q16 -os2 -bpp 4
 nb nb_os2_8 q40 -os2 -bpp 8
 nb nb_os2_24 tc -os2 -bpp 24
 
+# --- Windows icons ----------------------------------------------------------------
+# ImageMagick writes 32 bits with alpha below 256 pels and PNG at 256 (the
+# directory's 0); icotool 24 bits with an and mask, and PNG at any size.
+flat() { convert "$out/$1.ico[0]" -background white -alpha remove -alpha off -depth 8 "ppm:$out/$1.ppm"; }
+convert "$tmp/tc.ppm" -alpha set -channel A -fx "(i + j) % 3 == 0 ? 0 : 1" +channel "$tmp/tcm.png"
+convert "$tmp/tca.png" "$out/im_ico32a.ico"
+flat im_ico32a
+icotool -c -b 24 -o "$out/it_ico24.ico" "$tmp/tcm.png"
+flat it_ico24
+icotool -c -r "$tmp/tca.png" -o "$out/it_ico_png.ico"
+flat it_ico_png
+# 256 x 256 first, then 16 x 16 (its pixels are checked against the PNG
+# decoder's reading of the same bytes, so no PPM of it is kept).
+convert -size 256x256 gradient:'#ff0000-#0000ff' -fill '#ffff40' -draw 'circle 100,90 150,90' \
+  -alpha set -channel A -fx "i < 200 ? 1 : (255 - i) / 56" +channel -depth 8 "$tmp/big.png"
+convert "$tmp/big.png" -define icon:auto-resize=256,16 "$out/im_ico_png256.ico"
+# The PNG image cut in its image data: status 3.
+size=$(stat -c %s "$out/it_ico_png.ico")
+head -c $((size / 2)) "$out/it_ico_png.ico" >"$out/it_ico_png_cut.ico"
+
 # --- built byte by byte ----------------------------------------------------------
 python3 - "$out" <<'EOF'
 import struct, sys, os
@@ -108,6 +130,8 @@ def pack_rows(rows, bits):
     for row in reversed(rows):
         if bits == 24:
             b = b''.join(bytes((LEGEND[c][2], LEGEND[c][1], LEGEND[c][0])) for c in row)
+        elif bits == 32:  # alpha 0 throughout
+            b = b''.join(bytes((LEGEND[c][2], LEGEND[c][1], LEGEND[c][0], 0)) for c in row)
         else:
             acc, n, b = 0, 0, bytearray()
             for v in row:
@@ -231,15 +255,17 @@ put('ci20_rle.ico', color_icon(b'CI', info_long(64, 4, 4, 1), table4("kw"),
                                info_long(40, 4, 2, 8, comp=1, used=4), table4("bkwr"),
                                ["0000", "0000"], ["0000", "0000"], bytes(16)))
 
-def win_icon(rows, and_rows, res_type=1, count=1, comp=0):
-    """Windows icon file, 4 bits: directory, 40-byte header (cy counts colour and
-    mask rows), 16 entries, colour rows, and-mask rows."""
+def win_icon(rows, and_rows, res_type=1, count=1, comp=0, bits=4):
+    """Windows icon file, 4 bits (16 entries) or 32 (letters, no table):
+    directory, 40-byte header (cy counts colour and mask rows), table, colour
+    rows, and-mask rows."""
     cx, cy = len(rows[0]), len(rows)
     entries = b''
     off = 6 + 16 * count
     for _ in range(count):
-        entries += struct.pack('<BBBBHHII', cx, cy, 16, 0, 1, 4, 0, off)
-    body = (info_long(40, cx, cy * 2, 4, comp=comp) + table4(PAL16_ICON) + pack_rows(rows, 4) +
+        entries += struct.pack('<BBBBHHII', cx, cy, 16 if bits == 4 else 0, 0, 1, bits, 0, off)
+    table = table4(PAL16_ICON) if bits == 4 else b''
+    body = (info_long(40, cx, cy * 2, bits, comp=comp) + table + pack_rows(rows, bits) +
             pack_rows(bits01(and_rows), 1))
     return struct.pack('<HHH', 0, res_type, count) + entries + body
 
@@ -252,6 +278,9 @@ put('cursor.ico', win_icon(ICON_ROWS, ICON_AND, res_type=2))      # a cursor fil
 put('win_rle.ico', win_icon(ICON_ROWS, ICON_AND, comp=2))         # compressed icon: status 5
 ico = win_icon(ICON_ROWS, ICON_AND)
 put('win_badoff.ico', ico[:18] + struct.pack('<I', 100000) + ico[22:])  # image outside the file: 3
+# 32 bits whose alpha is 0 throughout, as older writers leave it: the and
+# mask is used, a masked pel becomes white, a masked white pel black.
+put('win32_mask.ico', win_icon(["rwgb", "wkcy"], ["0110", "1100"], bits=32))
 
 def rle_bitmap(cx, cy, bits, pal, stream, comp=None, cbfix=40):
     comp = comp if comp is not None else (1 if bits == 8 else 2)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@
 #include "decoders/bmp/bmp.h"
 #include "support/decode_host.h"
 #include "support/decode_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -117,6 +119,10 @@ const BmpCase kCases[] = {
     {"cp20.ptr", 0, "CP PM 2.0", 4, 2, 2, "kkwk/kwkk"},
     {"win.ico", 0, "WCI WIN 3.0", 4, 2, 16, "rgkw/kcmw"},
     {"win2.ico", 0, "WCI WIN 3.0 1/M", 4, 2, 16, "rgkw/kcmw"},
+    // True-colour Windows icons: 32 bits whose alpha is 0 throughout use the
+    // mask (masked -> white, masked white -> black); icotool's 24 bits.
+    {"win32_mask.ico", 0, "WCI WIN 3.0 32", 4, 2, 16777216, "rkwb/kwcy"},
+    {"it_ico24.ico", 0, "WCI WIN 3.0 24", 13, 7, 16777216, ORACLE},
     // Run-length codes: delta in mid-row, absolute runs and their pads, a cut
     // stream, an RLE4 delta with odd dx.
     {"rle8_delta.rle", 0, "BM WIN 3.0 RLE8", 6, 3, 256, "wwwkkk/kkkkkg/rrkkkk"},
@@ -134,6 +140,7 @@ const BmpCase kCases[] = {
     {"tiny.bmp", 3, nullptr, 0, 0, 0, nullptr},
     {"cursor.ico", 3, nullptr, 0, 0, 0, nullptr},
     {"win_badoff.ico", 3, "WCI", 0, 0, 0, nullptr},
+    {"it_ico_png_cut.ico", 3, "WCI PNG", 0, 0, 0, nullptr},
     {"cbfix11.bmp", 6, nullptr, 0, 0, 0, nullptr},
     {"cbfix65.bmp", 6, nullptr, 0, 0, 0, nullptr},
     {"recording.bmp", 5, "BM PM 2.0", 0, 0, 0, nullptr},
@@ -176,6 +183,56 @@ TEST(BmpDecoder, TableOfCases) {
     EXPECT_EQ(img.iis.cb, sizeof(IMAGEINFO));
     EXPECT_FALSE(img.fHadPalette);  // no palette manager asked for
     check_pixels(c, img);
+  }
+}
+
+// Windows icons with alpha, as ImageMagick and icotool write them: 32 bits a
+// pel, and PNG images (at 256 x 256 the directory says 0), composed on white.
+// Against ImageMagick's flattening within one level of rounding; the 256 x 256
+// image against the PNG decoder's reading of the same bytes on its own.
+TEST(BmpDecoder, WindowsIconsWithAlpha) {
+  struct {
+    const char* pszFile;
+    const char* pszType;
+    ULONG cx, cy;
+    USHORT cBitCount;  // the image's own, alpha not counted
+  } const cases[] = {{"im_ico32a", "WCI WIN 3.0 32", 13, 7, 32},
+                     {"it_ico_png", "WCI PNG", 13, 7, 8},  // icotool's PNG has a palette
+                     {"im_ico_png256", "WCI PNG 1/M", 256, 256, 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszFile);
+    DecodeOptions opt;
+    opt.lBackgroundRGB = 0x3366CC;  // not used: icons compose on white
+    DecodedImage img = DecodeFile(LoadBMPFile, fixture(std::string(c.pszFile) + ".ico"), opt);
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_STREQ(img.iis.szType, c.pszType);
+    EXPECT_EQ(img.iis.cx, c.cx);
+    EXPECT_EQ(img.iis.cy, c.cy);
+    EXPECT_EQ(img.iis.cBitCount, c.cBitCount);
+    EXPECT_EQ(img.iis.ulColors, c.cBitCount == 8 ? 256u : 16777216u);
+    ULONG cx = 0, cy = 0;
+    std::vector<BYTE> want;
+    if (c.cx == 256) {
+      std::string ico = ReadFileString(fixture(std::string(c.pszFile) + ".ico"));
+      ASSERT_GT(ico.size(), 22u);
+      EXPECT_EQ(ico[6], 0);  // the directory's width: 0 for 256
+      TempDir dir("pmvx-icopng");
+      std::string png = dir / "first.png";
+      FILE* pf = fopen(png.c_str(), "wb");
+      ASSERT_NE(pf, nullptr);
+      fwrite(ico.data() + U32At(ico, 18), 1, U32At(ico, 14), pf);
+      fclose(pf);
+      DecodeOptions white;
+      DecodedImage ref = DecodeFile(LoadPNGFile, png, white);
+      ASSERT_EQ(ref.usStatus, 0);
+      EXPECT_EQ(ComparePixels(img, 256, 256, ref.rgb), "");
+      continue;
+    }
+    ASSERT_TRUE(ReadPPM(fixture(std::string(c.pszFile) + ".ppm"), &cx, &cy, &want));
+    ASSERT_EQ(img.rgb.size(), want.size());
+    int iMax = 0;
+    for (size_t i = 0; i < want.size(); ++i) iMax = std::max(iMax, std::abs(int(img.rgb[i]) - int(want[i])));
+    EXPECT_LE(iMax, 1);
   }
 }
 
@@ -249,7 +306,8 @@ TEST(BmpDecoder, HandlesLeftOnFailure) {
 TEST(BmpDecoder, StopWaitingBeforeTheFirstChunk) {
   DecodeOptions opt;
   opt.fStopWaiting = true;
-  for (const char* psz : {"chunks100.rle", "im_win24.bmp", "win.ico", "ci12.ico", "icon_ic.ico"}) {
+  for (const char* psz : {"chunks100.rle", "im_win24.bmp", "win.ico", "ci12.ico", "icon_ic.ico", "im_ico32a.ico",
+                          "it_ico_png.ico"}) {
     SCOPED_TRACE(psz);
     EXPECT_EQ(DecodeFile(LoadBMPFile, fixture(psz), opt).usStatus, BMP_STOP_STATUS);
   }
