@@ -1,9 +1,11 @@
 // The TIFF decoder's own declarations: its statuses (message base 9550), the
-// record that LoadTIFFFile hands to the strip decoders, and the four strip
+// record that LoadTIFFFile hands to the strip decoders, and the strip
 // decoders, one per compression, each in a file of its own:
 //   tiff_raw.cpp       uncompressed strips (Compression 1)
 //   tiff_ccitt.cpp     CCITT Group 3 one-dimensional, modified Huffman (2),
 //                      with the code tables of ITU-T T.4 in tiff_ccitt_codes.cpp
+//   tiff_fax.cpp       CCITT Group 3 of T.4 (3), one- and two-dimensional,
+//                      and Group 4 of T.6 (4)
 //   tiff_lzw.cpp       LZW with the horizontal predictor (5)
 //   tiff_packbits.cpp  PackBits (32773)
 // tiff_rows.cpp holds what they share: the band loop of the uncompressed,
@@ -21,11 +23,17 @@
 // Compression values of TIFF 6.0 that the decoder reads.
 #define TIFF_COMPRESSION_NONE 1
 #define TIFF_COMPRESSION_CCITT_RLE 2
+#define TIFF_COMPRESSION_CCITT_T4 3
+#define TIFF_COMPRESSION_CCITT_T6 4
 #define TIFF_COMPRESSION_LZW 5
 #define TIFF_COMPRESSION_PACKBITS 32773
 
 #define TIFF_PREDICTOR_NONE 1
 #define TIFF_PREDICTOR_HORIZONTAL 2
+
+// T4Options bit 0: rows may be coded two-dimensionally.  (Bit 2, fill
+// before each EOL, needs nothing of the decoder: it skips any fill.)
+#define TIFF_T4_2D 0x1
 
 // What a strip decoder needs besides the row position.  LoadTIFFFile fills
 // it once and changes only cRows and ulBytePos from strip to strip.
@@ -41,6 +49,8 @@ typedef struct _TIFFSTRIP {
   USHORT usPredictor;   // LZW only
   ULONG cRows;          // rows in this strip
   ULONG ulBytePos;      // LZW: bytes of the current row decoded so far
+  USHORT usCompression;
+  ULONG ulT4Options;    // Compression 3
 } TIFFSTRIP, *PTIFFSTRIP;
 
 // FinishFileRow of a strip's row.
@@ -57,6 +67,7 @@ USHORT DecodeUncompressedStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodePackBitsStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeCCITTStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos);
+USHORT DecodeFaxStrip(PTIFFSTRIP pts, PLONG plRowPos);
 
 // One PackBits row of cbRow bytes from the stream: TIFF_OK, or TIFF_BAD_DATA
 // when a run reaches past the row or the file ends inside it.
@@ -67,6 +78,13 @@ USHORT DecodePackBitsRow(PDECSTREAM pds, PBYTE pbRow, ULONG cbRow);
 // Decodes one file row into pbRow (cbStride bytes, zeroed at first use);
 // returns TIFF_OK or TIFF_BAD_DATA.  pvState belongs to the codec.
 typedef USHORT (*PFNTIFFROW)(PTIFFSTRIP pts, PBYTE pbRow, PVOID pvState);
+// What takes the rows of a strip from a codec and puts them where they go:
+// calls pfnRow once a row with the codec's pvState.  pv is its own.
+typedef USHORT (*PFNTIFFROWS)(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv);
+
+// The Group 3 and 4 codec: sets up its state for one strip and hands its
+// row reader to pfnRows.
+USHORT DecodeFaxRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 
 // The band loop: collects up to DECODER_MAX_BAND_BYTES of rows, first row of
 // the strip in the band's top row, polls for a stop before each band and sets

@@ -10,27 +10,30 @@ void InitCCITTBits(PCCITTBITS pcb, PDECSTREAM pds) {
   pcb->cBits = 0;
 }
 
-// The next cBits bits (at most 24) without consuming them; FALSE when the
-// file ends first.
-static BOOL peek_bits(PCCITTBITS pcb, USHORT cBits, PULONG pulValue) {
+// The bits held past cBits are zeros: consuming shifts zeros in.
+USHORT PeekCCITTBitsAvail(PCCITTBITS pcb, USHORT cBits, PULONG pulValue) {
   while (pcb->cBits < cBits) {
     BYTE b;
-    if (!ReadU8(pcb->pds, &b)) return FALSE;
+    if (!ReadU8(pcb->pds, &b)) break;
     pcb->ulBits |= (ULONG)b << (24 - pcb->cBits);
     pcb->cBits += 8;
   }
   *pulValue = pcb->ulBits >> (32 - cBits);
-  return TRUE;
+  return pcb->cBits < cBits ? pcb->cBits : cBits;
 }
 
-static void consume_bits(PCCITTBITS pcb, USHORT cBits) {
+BOOL PeekCCITTBits(PCCITTBITS pcb, USHORT cBits, PULONG pulValue) {
+  return PeekCCITTBitsAvail(pcb, cBits, pulValue) == cBits;
+}
+
+void ConsumeCCITTBits(PCCITTBITS pcb, USHORT cBits) {
   pcb->ulBits = cBits >= 32 ? 0 : pcb->ulBits << cBits;
   pcb->cBits -= cBits;
 }
 
 // Bytes are taken whole, so the bits held past a byte boundary are the
 // rest of the current byte.
-static void skip_to_byte(PCCITTBITS pcb) { consume_bits(pcb, pcb->cBits % 8); }
+static void skip_to_byte(PCCITTBITS pcb) { ConsumeCCITTBits(pcb, pcb->cBits % 8); }
 
 // Tries the codes of one length after another, shortest first; within a
 // length the codes ascend, so the scan stops at the first code above the bits.
@@ -38,11 +41,11 @@ static const CCITTCODE* read_code(PCCITTBITS pcb, const CCITTTABLE* pct) {
   ULONG i = 0;
   for (USHORT cBits = pct->cMinBits; cBits <= pct->cMaxBits; ++cBits) {
     ULONG ulValue;
-    if (!peek_bits(pcb, cBits, &ulValue)) return nullptr;
+    if (!PeekCCITTBits(pcb, cBits, &ulValue)) return nullptr;
     while (i < pct->cCodes && pct->pacc[i].cBits < cBits) ++i;
     for (ULONG j = i; j < pct->cCodes && pct->pacc[j].cBits == cBits; ++j) {
       if (pct->pacc[j].usCode == ulValue) {
-        consume_bits(pcb, cBits);
+        ConsumeCCITTBits(pcb, cBits);
         return &pct->pacc[j];
       }
       if (ulValue < pct->pacc[j].usCode) break;
@@ -51,10 +54,9 @@ static const CCITTCODE* read_code(PCCITTBITS pcb, const CCITTTABLE* pct) {
   return nullptr;
 }
 
-// Sets pels x to x + cRun - 1: the bits before x in its byte are kept, the
-// rest of that byte and every byte up to the run's end take the colour (a
-// following run corrects what lies beyond the end).
-static void set_run(PBYTE pbRow, ULONG x, ULONG cRun, BOOL fBlack) {
+// The bytes up to the run's end take the colour whole: a following run
+// corrects what lies beyond the end.
+void SetCCITTRun(PBYTE pbRow, ULONG x, ULONG cRun, BOOL fBlack) {
   if (cRun == 0) return;
   ULONG iByte = x / 8;
   ULONG iEnd = (x + cRun + 7) / 8;
@@ -67,20 +69,27 @@ static void set_run(PBYTE pbRow, ULONG x, ULONG cRun, BOOL fBlack) {
   for (; iByte < iEnd; ++iByte) pbRow[iByte] = bFill;
 }
 
+BOOL ReadCCITTRun(PCCITTBITS pcb, BOOL fBlack, ULONG cMax, PULONG pcRun) {
+  const CCITTTABLE* pct = fBlack ? &ccittBlackCodes : &ccittWhiteCodes;
+  ULONG cRun = 0;
+  for (;;) {
+    const CCITTCODE* pcc = read_code(pcb, pct);
+    if (!pcc) return FALSE;
+    cRun += pcc->usRun;
+    if (cRun > cMax) return FALSE;
+    if (pcc->usRun < 64) break;
+  }
+  *pcRun = cRun;
+  return TRUE;
+}
+
 USHORT DecodeCCITTRow(PCCITTBITS pcb, PBYTE pbRow, ULONG cx) {
   ULONG x = 0;
   BOOL fBlack = FALSE;
   while (x < cx) {
-    const CCITTTABLE* pct = fBlack ? &ccittBlackCodes : &ccittWhiteCodes;
-    ULONG cRun = 0;
-    for (;;) {
-      const CCITTCODE* pcc = read_code(pcb, pct);
-      if (!pcc) return TIFF_BAD_DATA;
-      cRun += pcc->usRun;
-      if (cRun > cx - x) return TIFF_BAD_DATA;
-      if (pcc->usRun < 64) break;
-    }
-    set_run(pbRow, x, cRun, fBlack);
+    ULONG cRun;
+    if (!ReadCCITTRun(pcb, fBlack, cx - x, &cRun)) return TIFF_BAD_DATA;
+    SetCCITTRun(pbRow, x, cRun, fBlack);
     x += cRun;
     fBlack = !fBlack;
   }

@@ -34,6 +34,20 @@ typedef struct _CCITTBITS {
 } CCITTBITS, *PCCITTBITS;
 
 void InitCCITTBits(PCCITTBITS pcb, PDECSTREAM pds);
+// The next cBits bits (at most 24) in the low bits of *pulValue without
+// consuming them; FALSE when the file ends first.
+BOOL PeekCCITTBits(PCCITTBITS pcb, USHORT cBits, PULONG pulValue);
+// As PeekCCITTBits, but near the end of the file the bits that are there,
+// followed by zeros; returns how many of the cBits bits the file has.
+USHORT PeekCCITTBitsAvail(PCCITTBITS pcb, USHORT cBits, PULONG pulValue);
+void ConsumeCCITTBits(PCCITTBITS pcb, USHORT cBits);
+
+// One run of the colour: zero or more make-up codes and a terminating code,
+// at most cMax pels.  FALSE when no code matches or the run is longer.
+BOOL ReadCCITTRun(PCCITTBITS pcb, BOOL fBlack, ULONG cMax, PULONG pcRun);
+// Sets pels x to x + cRun - 1 to the colour (1 bits black); the bits before
+// x in its byte are kept, the rest of the last byte takes the colour too.
+void SetCCITTRun(PBYTE pbRow, ULONG x, ULONG cRun, BOOL fBlack);
 
 // Decodes one row of cx pels into pbRow (at least (cx + 7) / 8 bytes) and
 // skips to the next byte boundary.  TIFF_OK, or TIFF_BAD_DATA when no code of

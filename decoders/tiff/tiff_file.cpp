@@ -74,6 +74,7 @@ enum {
   TAG_ROWS_PER_STRIP = 278,
   TAG_STRIP_BYTE_COUNTS = 279,
   TAG_PLANAR_CONFIGURATION = 284,
+  TAG_T4_OPTIONS = 292,
   TAG_GRAY_RESPONSE_CURVE = 291,
   TAG_PREDICTOR = 317,
   TAG_COLOR_MAP = 320,
@@ -103,6 +104,7 @@ typedef struct _TIFFTAGS {
   USHORT usPredictor;
   USHORT usFillOrder;
   USHORT usSampleFormat;
+  ULONG ulT4Options;
   BOOL fTiled;
   ULONG ulRowsPerStrip;
   ULONG cStrips;
@@ -291,6 +293,7 @@ USHORT read_tag(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFT
       return usStatus == TIFF_NOT_TIFF ? TIFF_OK : usStatus;
     }
     case TAG_PLANAR_CONFIGURATION: ptt->usPlanarConfig = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_T4_OPTIONS: ptt->ulT4Options = field_number(pto, pbEntry); break;
     case TAG_GRAY_RESPONSE_CURVE:
       return read_color_rows(pds, pto, pbEntry, ptt->usBitsPerSample, 1, &ptt->cCurve, &ptt->ausCurve);
     case TAG_PREDICTOR: ptt->usPredictor = pto->pfnFieldShort(pbEntry + 8); break;
@@ -343,6 +346,9 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
   // bits is no RGB.
   if ((ptt->usSamplesPerPixel > 1 || t == 24) && (ptt->usSamplesPerPixel != 3 || ptt->usBitsPerSample != 8))
     return TIFF_UNSUPPORTED;
+  // Group 3 and 4 code two colours only.
+  if ((ptt->usCompression == TIFF_COMPRESSION_CCITT_T4 || ptt->usCompression == TIFF_COMPRESSION_CCITT_T6) && t != 1)
+    return TIFF_UNSUPPORTED;
   if (ptt->ulRowsPerStrip == 0 || ptt->ulRowsPerStrip > ptt->ulLength) ptt->ulRowsPerStrip = ptt->ulLength;
   psh->cBitsPerPel = (USHORT)t;
   // 1 bit stays, 2 bits widen to 4, 4 stay, 3 and 5 to 7 unpack to 8.
@@ -389,6 +395,11 @@ void fill_palette(const TIFFTAGS* ptt, ULONG cColors, PRGB2 argb) {
   }
 }
 
+BOOL is_ccitt(USHORT usCompression) {
+  return usCompression == TIFF_COMPRESSION_CCITT_RLE || usCompression == TIFF_COMPRESSION_CCITT_T4 ||
+         usCompression == TIFF_COMPRESSION_CCITT_T6;
+}
+
 USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PRGB2 argb, PIMAGEINFO piis) {
   switch (ptt->usPhotometric) {
     case PHOTOMETRIC_WHITE_IS_ZERO:
@@ -396,8 +407,7 @@ USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PRGB2 argb, 
       break;
     case PHOTOMETRIC_BLACK_IS_ZERO:
       // CCITT data has white as 0 bits whatever the tag says.
-      if (psh->cColors)
-        fill_grey_ramp(ptt, psh->cColors, ptt->usCompression == TIFF_COMPRESSION_CCITT_RLE, argb);
+      if (psh->cColors) fill_grey_ramp(ptt, psh->cColors, is_ccitt(ptt->usCompression), argb);
       break;
     case PHOTOMETRIC_RGB:
     case PHOTOMETRIC_MASK:
@@ -436,6 +446,8 @@ PFNSTRIP strip_decoder(USHORT usCompression) {
   switch (usCompression) {
     case TIFF_COMPRESSION_NONE: return DecodeUncompressedStrip;
     case TIFF_COMPRESSION_CCITT_RLE: return DecodeCCITTStrip;
+    case TIFF_COMPRESSION_CCITT_T4:
+    case TIFF_COMPRESSION_CCITT_T6: return DecodeFaxStrip;
     case TIFF_COMPRESSION_LZW: return DecodeLZWStrip;
     case TIFF_COMPRESSION_PACKBITS: return DecodePackBitsStrip;
     default: return nullptr;
@@ -445,6 +457,8 @@ PFNSTRIP strip_decoder(USHORT usCompression) {
 PCSZ compression_piece(const TIFFTAGS* ptt) {
   switch (ptt->usCompression) {
     case TIFF_COMPRESSION_CCITT_RLE: return " CCITT G3";
+    case TIFF_COMPRESSION_CCITT_T4: return ptt->ulT4Options & TIFF_T4_2D ? " CCITT G3 2D" : " CCITT G3";
+    case TIFF_COMPRESSION_CCITT_T6: return " CCITT G4";
     case TIFF_COMPRESSION_LZW:
       if (ptt->usPredictor == TIFF_PREDICTOR_NONE) return " LZW";
       return ptt->usPredictor == TIFF_PREDICTOR_HORIZONTAL ? " LZW+HD" : "";
@@ -509,7 +523,7 @@ USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMA
   PBITMAPINFO2 pbmi = *ppbmi;
 
   TIFFSTRIP ts = {hab, hwndObject, piis->hps, pbmi, pds, sh.cbRow, sh.cbStride, sh.cBitsPerPel,
-                  ptt->usPredictor, 0, 0};
+                  ptt->usPredictor, 0, 0, ptt->usCompression, ptt->ulT4Options};
   usStatus = decode_strips(ptt, &ts);
   if (usStatus == TIFF_BAD_COMPRESSION) return usStatus;
   append_type(piis, compression_piece(ptt));

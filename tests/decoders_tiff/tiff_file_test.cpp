@@ -89,6 +89,19 @@ const FixtureCase kFixtures[] = {
     {"grey7_none", "TIFF II T1", 7},
     {"grey5_lzw_ms", "TIFF II T1 LZW MS", 5},
     {"rgb_lzw_old", "TIFF II T2 LZW", 24},
+    // Fax codings as tiffcp and ImageMagick write them: Group 3 with EOLs,
+    // one- and two-dimensional, with and without fill before the EOLs,
+    // Group 4; FillOrder 2; a row of 3000 pels (runs past 2560 need several
+    // make-up codes).
+    {"fax_g3_1d", "TIFF II T0 CCITT G3", 1},
+    {"fax_g3_1d_fill_ms", "TIFF II T0 CCITT G3 MS", 1},
+    {"fax_g3_2d", "TIFF II T0 CCITT G3 2D", 1},
+    {"fax_g3_2d_fill_ms", "TIFF II T0 CCITT G3 2D MS", 1},
+    {"fax_g3_2d_wide", "TIFF II T0 CCITT G3 2D", 1},
+    {"fax_g4", "TIFF II T0 CCITT G4", 1},
+    {"fax_g4_fill2_ms", "TIFF II T0 CCITT G4 MS", 1},
+    {"fax_g4_im", "TIFF II T0 CCITT G4", 1},
+    {"fax_g4_wide", "TIFF II T0 CCITT G4", 1},
 };
 
 TEST(TiffFixtures, DecodeToTheExpectedPixels) {
@@ -205,12 +218,14 @@ TEST(TiffTags, GreyTablesByPhotometricAndCompression) {
       // One white pel and one black one: white 1 = 000111, black 1 = 010.
       {"biz1_ccitt", 1, 2, 1, {0x1D, 0x00}, {"FFFFFF", "000000"}},
       {"wiz1_ccitt", 0, 2, 1, {0x1D, 0x00}, {"FFFFFF", "000000"}},
+      // The same two pels in Group 4: horizontal 001, white 1, black 1.
+      {"biz1_g4", 1, 4, 1, {0x23, 0xA0}, {"FFFFFF", "000000"}},
       {"biz4", 1, 1, 4, {0x01, 0x23, 0x45, 0x67}, {"000000", "111111", "222222", "333333"}},
       {"wiz2", 0, 1, 2, {0x1B}, {"FFFFFF", "AAAAAA", "555555", "000000"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ULONG w = c.compression == 2 ? 2 : (c.bits == 1 ? 8 : 8 / c.bits * (ULONG)c.strip.size());
+    ULONG w = c.compression != 1 ? 2 : (c.bits == 1 ? 8 : 8 / c.bits * (ULONG)c.strip.size());
     DecodedImage img =
         decode_built(image(w, 1, c.bits, 1, c.photometric, c.compression, c.strip), std::string("grey_") + c.name);
     ASSERT_EQ(img.usStatus, 0);
@@ -452,6 +467,72 @@ TEST(TiffStatuses, BadStripDataStillLoads) {
   // Uncompressed data cut short by the end of the file.
   img = decode_built(image(2, 2, 8, 1, 1, 1, {1, 2, 3}).SetDirectoryFirst(), "raw_short");
   EXPECT_EQ(img.usStatus, 0);
+}
+
+// Rows of 8 pels in Group 4, each against the row above (. white, X black).
+std::vector<std::string> fax_rows(const DecodedImage& img) {
+  std::vector<std::string> rows;
+  for (ULONG y = 0; y < img.iis.cy; ++y) {
+    std::string row;
+    for (ULONG x = 0; x < img.iis.cx; ++x) row += img.Pel(x, y) == "000000" ? 'X' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(TiffFax, TwoDimensionalModes) {
+  // Row 1: horizontal, white 2 (0111), black 3 (10), V0 at the row's end.
+  // Row 2: VL1 (b1 2 less one), VR2 (b1 5 plus two), V0.
+  // Row 3: pass (a0 to b2, 7), V0: white throughout.
+  // 001 0111 10 1 | 010 000011 1 | 0001 1
+  std::vector<uint8_t> g4 = {0x2F, 0x50, 0x71, 0x80};
+  DecodedImage img = decode_built(image(8, 3, 1, 1, 0, 4, g4), "g4_modes");
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_STREQ(img.iis.szType, "TIFF II T0 CCITT G4");
+  EXPECT_EQ(fax_rows(img), (std::vector<std::string>{"..XXX...", ".XXXXXX.", "........"}));
+
+  // Group 3 two-dimensional: EOL and tag bit 1 before a one-dimensional row
+  // (white 2, black 3, white 3: 0111 10 1000), EOL and tag bit 0 before a
+  // two-dimensional one (VL1, VR2, V0), fill zeros before the second EOL.
+  // 000000000001 1 0111 10 1000 | 0000 000000000001 0 010 000011 1
+  std::vector<uint8_t> g3 = {0x00, 0x1B, 0xD0, 0x00, 0x02, 0x41, 0xC0};
+  img = decode_built(image(8, 2, 1, 1, 0, 3, g3).Long(292, 5), "g3_2d_modes");
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_STREQ(img.iis.szType, "TIFF II T0 CCITT G3 2D");
+  EXPECT_EQ(fax_rows(img), (std::vector<std::string>{"..XXX...", ".XXXXXX."}));
+}
+
+// Data the codings cannot explain ends the strip there and the image
+// counts as loaded; two-colour codings of more bits are refused.
+TEST(TiffFax, BadData) {
+  struct {
+    const char* name;
+    USHORT compression;
+    ULONG t4options;
+    USHORT bits;
+    std::vector<uint8_t> strip;
+    USHORT usStatus;
+  } cases[] = {
+      // V0 for the first row; then VR1 from the row's end, past it.
+      {"vertical_past_the_end", 4, 0, 1, {0xB0}, 0},
+      // An extension code (0000001 111, uncompressed mode).
+      {"extension_code", 4, 0, 1, {0x03, 0xC0}, 0},
+      // Horizontal with runs of 5 and 4 in a row of 8.
+      {"runs_past_the_end", 4, 0, 1, {0x38, 0xC0}, 0},
+      // Group 3 two-dimensional without the EOL before the tag bit.
+      {"g3_2d_without_eol", 3, 1, 1, {0x9C}, 0},
+      // Group 3 one-dimensional data cut short by the end of the file.
+      {"g3_cut_short", 3, 0, 1, {0x00, 0x1B}, 0},
+      {"g4_of_8_bits", 4, 0, 8, {0x80, 0x80}, 12},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffBuilder b = image(8, 2, c.bits, 1, 0, c.compression, c.strip);
+    if (c.t4options) b.Long(292, c.t4options);
+    DecodedImage img = decode_built(b.SetDirectoryFirst(), std::string("fax_") + c.name);
+    EXPECT_EQ(img.usStatus, c.usStatus);
+    EXPECT_EQ(img.fHadBitmap, c.usStatus == 0);
+  }
 }
 
 TEST(TiffStatuses, StopRequest) {
