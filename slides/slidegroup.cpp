@@ -12,6 +12,7 @@
 
 #include "core/bitmaps.h"
 #include "core/debuglog.h"
+#include "core/dialog_helpers.h"
 #include "core/file_list.h"
 #include "core/menu_helpers.h"
 #include "core/message_dialog.h"
@@ -57,10 +58,6 @@ const USHORT ausLockedItems[] = {MI_NEW,          MI_NEW_CURDIR,     MI_OPEN,   
 template <size_t N>
 void disable_items(HWND hwndFrame, const USHORT (&aus)[N]) {
   for (USHORT us : aus) SetMenuItemEnabled(hwndFrame, us, FALSE);
-}
-
-void set_system_pointer(LONG lPointer) {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, lPointer, FALSE));
 }
 
 // The grid of a slide group: cell size, columns, and the bitmap's size.
@@ -169,7 +166,7 @@ USHORT count_names(char** ppszFiles) {
 // and the old slides cannot be saved under the new names.
 void refuse_new_list(PDSPLOPTS p, ULONG idCaption, ULONG idText, ULONG flStyle) {
   SetMenuItemEnabled(p->hwndFrame, MI_SAVEAS, FALSE);
-  set_system_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
   ShowMessage(p->hwndClient, p->hwndFrame, idCaption, idText, flStyle);
 }
 
@@ -211,7 +208,7 @@ BOOL CreateSlideGroup(HAB hab, HWND hwndHelp, char** ppszFiles, PDSPLOPTS pdsplo
     refuse_new_list(p, IDS_NO_FILES_CAPTION, IDS_NO_FILES, MB_OK);
     return FALSE;
   }
-  set_system_pointer(SPTR_WAIT);
+  SetSystemPointer(SPTR_WAIT);
   Layout l = lay_out(p, p->cSlides);
   if (l.cxSlide <= 0 || l.cySlide <= 0) {
     refuse_new_list(p, IDS_CANNOT_CREATE_CAPTION, IDS_CANNOT_CREATE, MB_OK | MB_WARNING);
@@ -234,7 +231,7 @@ BOOL CreateSlideGroup(HAB hab, HWND hwndHelp, char** ppszFiles, PDSPLOPTS pdsplo
     p->cSlidesDone = 0;
     disable_items(p->hwndFrame, ausOutputItems);
     make_empty_group(hab, p);
-    set_system_pointer(SPTR_ARROW);
+    SetSystemPointer(SPTR_ARROW);
     ShowMessage(p->hwndClient, p->hwndFrame, IDS_CANNOT_CREATE_CAPTION, IDS_CANNOT_CREATE, MB_OK | MB_WARNING);
     return FALSE;
   }
@@ -253,14 +250,14 @@ BOOL CreateSlideGroup(HAB hab, HWND hwndHelp, char** ppszFiles, PDSPLOPTS pdsplo
   p->hdr.cSlides = p->cSlides;
   SortFileList(ppszFiles, p->cSlides, p->usSortOption, p->fSortAscending, p->fSortCaseSensitive);
   if (!p->fWorkerStarted) {
-    set_system_pointer(SPTR_ARROW);
+    SetSystemPointer(SPTR_ARROW);
     ShowMessage(p->hwndClient, p->hwndFrame, IDS_NO_WORKER_CAPTION, IDS_NO_WORKER, MB_OK | MB_WARNING);
     return FALSE;
   }
   hand_to_work_thread(hab, ppszFiles, p);
   show_progress_window(p);
   reset_scroll_bars(p);
-  set_system_pointer(SPTR_ARROW);
+  SetSystemPointer(SPTR_ARROW);
   // The browser on the first slide (switch B) opens here once the browser
   // window exists in the program; until then the request stays pending.
   (void)hwndHelp;
