@@ -7,6 +7,7 @@
 //   tiff_fax.cpp       CCITT Group 3 of T.4 (3), one- and two-dimensional,
 //                      and Group 4 of T.6 (4)
 //   tiff_lzw.cpp       LZW with the horizontal predictor (5)
+//   tiff_deflate.cpp   Deflate with the horizontal predictor (8 and 32946)
 //   tiff_packbits.cpp  PackBits (32773)
 // tiff_rows.cpp holds what they share: the band loop of the uncompressed,
 // CCITT and PackBits decoders and the row fix-ups (red and blue exchange,
@@ -26,6 +27,8 @@
 #define TIFF_COMPRESSION_CCITT_T4 3
 #define TIFF_COMPRESSION_CCITT_T6 4
 #define TIFF_COMPRESSION_LZW 5
+#define TIFF_COMPRESSION_DEFLATE 8
+#define TIFF_COMPRESSION_DEFLATE_OLD 32946
 #define TIFF_COMPRESSION_PACKBITS 32773
 
 #define TIFF_PREDICTOR_NONE 1
@@ -68,6 +71,7 @@ USHORT DecodePackBitsStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeCCITTStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeFaxStrip(PTIFFSTRIP pts, PLONG plRowPos);
+USHORT DecodeDeflateStrip(PTIFFSTRIP pts, PLONG plRowPos);
 
 // One PackBits row of cbRow bytes from the stream: TIFF_OK, or TIFF_BAD_DATA
 // when a run reaches past the row or the file ends inside it.
@@ -82,9 +86,14 @@ typedef USHORT (*PFNTIFFROW)(PTIFFSTRIP pts, PBYTE pbRow, PVOID pvState);
 // calls pfnRow once a row with the codec's pvState.  pv is its own.
 typedef USHORT (*PFNTIFFROWS)(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv);
 
-// The Group 3 and 4 codec: sets up its state for one strip and hands its
-// row reader to pfnRows.
+// A codec that sets up its state for one strip and hands its row reader to
+// pfnRows; returns pfnRows' status, or its own when it cannot start.
+typedef USHORT (*PFNTIFFCODEC)(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 USHORT DecodeFaxRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+USHORT DeflateRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+
+// DecodeBandedStrip as a PFNTIFFROWS: pv is the PLONG row position.
+USHORT BandedRows(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv);
 
 // The band loop: collects up to DECODER_MAX_BAND_BYTES of rows, first row of
 // the strip in the band's top row, polls for a stop before each band and sets
@@ -105,3 +114,6 @@ void WidenTwoBitRow(PBYTE pbRow, ULONG cbRow);
 
 // Undoes TIFF horizontal differencing (Predictor 2) on one row of cbRow bytes.
 void UndoHorizontalDifferencing(PBYTE pbRow, ULONG cbRow, USHORT cBitsPerPel);
+// A row as LZW and Deflate decode it into the bitmap's form: the predictor
+// undone when the strip has one, then FinishFileRow.
+void FinishDecodedRow(PTIFFSTRIP pts, PBYTE pbRow);

@@ -213,8 +213,4 @@ USHORT DecodeFaxRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pvRows) {
   return usStatus;
 }
 
-USHORT DecodeFaxStrip(PTIFFSTRIP pts, PLONG plRowPos) {
-  return DecodeFaxRows(pts, [](PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv) {
-    return DecodeBandedStrip(pts, static_cast<PLONG>(pv), pfnRow, pvState);
-  }, plRowPos);
-}
+USHORT DecodeFaxStrip(PTIFFSTRIP pts, PLONG plRowPos) { return DecodeFaxRows(pts, BandedRows, plRowPos); }

@@ -449,6 +449,8 @@ PFNSTRIP strip_decoder(USHORT usCompression) {
     case TIFF_COMPRESSION_CCITT_T4:
     case TIFF_COMPRESSION_CCITT_T6: return DecodeFaxStrip;
     case TIFF_COMPRESSION_LZW: return DecodeLZWStrip;
+    case TIFF_COMPRESSION_DEFLATE:
+    case TIFF_COMPRESSION_DEFLATE_OLD: return DecodeDeflateStrip;
     case TIFF_COMPRESSION_PACKBITS: return DecodePackBitsStrip;
     default: return nullptr;
   }
@@ -462,6 +464,10 @@ PCSZ compression_piece(const TIFFTAGS* ptt) {
     case TIFF_COMPRESSION_LZW:
       if (ptt->usPredictor == TIFF_PREDICTOR_NONE) return " LZW";
       return ptt->usPredictor == TIFF_PREDICTOR_HORIZONTAL ? " LZW+HD" : "";
+    case TIFF_COMPRESSION_DEFLATE:
+    case TIFF_COMPRESSION_DEFLATE_OLD:
+      if (ptt->usPredictor == TIFF_PREDICTOR_NONE) return " Deflate";
+      return ptt->usPredictor == TIFF_PREDICTOR_HORIZONTAL ? " Deflate+HD" : "";
     case TIFF_COMPRESSION_PACKBITS: return " PackBits";
     default: return "";
   }

@@ -34,8 +34,7 @@ static USHORT put_row(const BANDWRITER* pbw, PTIFFSTRIP pts, PBYTE pbRow, PLONG 
   if (usStatus != TIFF_OK) return usStatus;
   if (*plRowPos < 0) return TIFF_LZW_TOO_MUCH;
   if (*plRowPos == lRowEnd) return STRIP_FULL;
-  if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
-  FINISH_STRIP_ROW(pts, pbRow);
+  FinishDecodedRow(pts, pbRow);
   if ((usStatus = PutBandRow(pbw, *plRowPos, pbRow)) != TIFF_OK) return usStatus;
   --*plRowPos;
   pts->ulBytePos = 0;

@@ -40,6 +40,15 @@ USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOI
   return usStatus;
 }
 
+USHORT BandedRows(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv) {
+  return DecodeBandedStrip(pts, static_cast<PLONG>(pv), pfnRow, pvState);
+}
+
+void FinishDecodedRow(PTIFFSTRIP pts, PBYTE pbRow) {
+  if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
+  FINISH_STRIP_ROW(pts, pbRow);
+}
+
 void SwapRedBlue(PBYTE pbRow, ULONG cbRow) {
   for (ULONG i = 0; i + 2 < cbRow; i += 3) {
     BYTE b = pbRow[i];

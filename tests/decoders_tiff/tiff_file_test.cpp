@@ -102,6 +102,16 @@ const FixtureCase kFixtures[] = {
     {"fax_g4_fill2_ms", "TIFF II T0 CCITT G4 MS", 1},
     {"fax_g4_im", "TIFF II T0 CCITT G4", 1},
     {"fax_g4_wide", "TIFF II T0 CCITT G4", 1},
+    // Deflate as tiffcp and ImageMagick write it, with and without the
+    // predictor, and under the old number 32946.
+    {"deflate_rgb", "TIFF II T2 Deflate", 24},
+    {"deflate_rgb_hd_ms", "TIFF II T2 Deflate+HD MS", 24},
+    {"deflate_rgb_hd_mm", "TIFF MM T2 Deflate+HD", 24},
+    {"deflate_rgb_im", "TIFF II T2 Deflate+HD", 24},
+    {"deflate_rgb_old", "TIFF II T2 Deflate", 24},
+    {"deflate_grey8_hd_ms", "TIFF II T1 Deflate+HD MS", 8},
+    {"deflate_pal4", "TIFF II T3 Deflate", 4},
+    {"deflate_bilevel_fill2", "TIFF II T0 Deflate", 1},
 };
 
 TEST(TiffFixtures, DecodeToTheExpectedPixels) {
@@ -532,6 +542,33 @@ TEST(TiffFax, BadData) {
     DecodedImage img = decode_built(b.SetDirectoryFirst(), std::string("fax_") + c.name);
     EXPECT_EQ(img.usStatus, c.usStatus);
     EXPECT_EQ(img.fHadBitmap, c.usStatus == 0);
+  }
+}
+
+TEST(TiffDeflate, PredictorAndStreamFaults) {
+  // Pels 7 and 9 differenced as 7, 2.
+  std::vector<uint8_t> diff = {0x78, 0x9C, 0x63, 0x67, 0x02, 0x00, 0x00, 0x12, 0x00, 0x0A};
+  DecodedImage img = decode_built(image(2, 1, 8, 1, 1, 8, diff).Short(317, 2), "deflate_hd");
+  ASSERT_EQ(img.usStatus, 0);
+  EXPECT_STREQ(img.iis.szType, "TIFF II T1 Deflate+HD");
+  EXPECT_EQ(img.Pel(0, 0), "070707");
+  EXPECT_EQ(img.Pel(1, 0), "090909");
+  // Faults of the stream are bad data, and the image still loads.
+  std::vector<uint8_t> two = {0x78, 0x9C, 0x63, 0xE7, 0x04, 0x00, 0x00, 0x19, 0x00, 0x11};
+  struct {
+    const char* name;
+    std::vector<uint8_t> strip;
+  } cases[] = {
+      {"ends_before_the_rows", two},                    // 2 bytes for two rows of 2
+      {"cut_short", {two.begin(), two.begin() + 4}},    // the file ends inside it
+      {"not_zlib", {0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"bad_header", {0x12, 0x34, 0x56, 0x78}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    img = decode_built(image(2, 2, 8, 1, 1, 8, c.strip).SetDirectoryFirst(), std::string("deflate_") + c.name);
+    EXPECT_EQ(img.usStatus, 0);
+    EXPECT_TRUE(img.fHadBitmap);
   }
 }
 
