@@ -17,7 +17,7 @@ USHORT dialog_mode(HWND hwnd) {
 }
 
 void init_logo(HWND hwnd, const DLGPARMS* pdp) {
-  const USHORT* pusMode = pdp ? reinterpret_cast<const USHORT*>(pdp->aSlot[DLGSLOT_INDEX(LOGO_SLOT_MODE)]) : nullptr;
+  const USHORT* pusMode = static_cast<const USHORT*>(QueryDlgSlot(pdp, LOGO_SLOT_MODE));
   USHORT usMode = pusMode ? *pusMode : LOGO_MODE_ABOUT;
   WinSetWindowULong(hwnd, QWL_USER, usMode);
   DisableCloseItem(hwnd);

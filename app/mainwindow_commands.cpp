@@ -197,9 +197,9 @@ VOID CommandPrint(HWND hwnd) {
   DLGPARMS dp;
   memset(&dp, 0, sizeof dp);
   dp.cb = sizeof dp;
-  dp.aSlot[DLGSLOT_INDEX(2)] = reinterpret_cast<DLGSLOT>(&p->usPrintDitherType);
-  dp.aSlot[DLGSLOT_INDEX(11)] = reinterpret_cast<DLGSLOT>(&p->hbmSave);
-  dp.aSlot[DLGSLOT_INDEX(12)] = reinterpret_cast<DLGSLOT>(&dosPrintData);
+  dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_DITHER)] = reinterpret_cast<DLGSLOT>(&p->usPrintDitherType);
+  dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_BITMAP)] = reinterpret_cast<DLGSLOT>(&p->hbmSave);
+  dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_PRINT_DATA)] = reinterpret_cast<DLGSLOT>(&dosPrintData);
   if (!WinDlgBox(HWND_DESKTOP, p->hwndFrame, PrintDlgProc, NULLHANDLE, IDD_PRINT, &dp)) return;
   StartPrinting(hwnd);
 }
@@ -224,8 +224,8 @@ VOID CommandBrowserOptions(HWND hwnd) {
   DLGPARMS dp;
   memset(&dp, 0, sizeof dp);
   dp.cb = sizeof dp;
-  dp.aSlot[DLGSLOT_INDEX(8)] = (DLGSLOT)&p->fPaletteMgrAvail;
-  dp.aSlot[DLGSLOT_INDEX(9)] = (DLGSLOT)&p->fInternalBrowserPaletteMgr;
+  dp.aSlot[DLGSLOT_INDEX(BROWSEROPTS_SLOT_PALETTE_AVAIL)] = (DLGSLOT)&p->fPaletteMgrAvail;
+  dp.aSlot[DLGSLOT_INDEX(BROWSEROPTS_SLOT_PALETTE)] = (DLGSLOT)&p->fInternalBrowserPaletteMgr;
   WinDlgBox(HWND_DESKTOP, p->hwndFrame, BrowserOptionsDlgProc, NULLHANDLE, IDD_BROWSER_OPTIONS, &dp);
 }
 

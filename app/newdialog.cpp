@@ -102,9 +102,9 @@ VOID names_added(HWND hwnd) {
 
 VOID init_dialog(HWND hwnd, const DLGPARMS* pdp) {
   auto* pst = static_cast<FileSelState*>(calloc(1, sizeof(FileSelState)));
-  if (pst && pdp) {
-    pst->pfCreateIcons = reinterpret_cast<PBOOL>(pdp->aSlot[DLGSLOT_INDEX(FILESEL_SLOT_CREATEICONS)]);
-    pst->ppszFiles = reinterpret_cast<char**>(pdp->aSlot[DLGSLOT_INDEX(FILESEL_SLOT_FILELIST)]);
+  if (pst) {
+    pst->pfCreateIcons = static_cast<PBOOL>(QueryDlgSlot(pdp, FILESEL_SLOT_CREATEICONS));
+    pst->ppszFiles = static_cast<char**>(QueryDlgSlot(pdp, FILESEL_SLOT_FILELIST));
   }
   WinSetWindowPtr(hwnd, QWL_USER, pst);
   DisableCloseItem(hwnd);

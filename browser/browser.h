@@ -97,7 +97,11 @@ ULONG QueryBrowserCount(VOID);
 LONG ZoomExtent(LONG v, LONG lZoom);
 
 // The procedures of dialogs 6000 (Browser Tool Options), 7000 (the image's
-// Get Information) and of the Save as file dialog (7100).
+// Get Information) and of the Save as file dialog (7100).  Dialog 6000's
+// slots: the addresses of the BOOL saying whether palette management is
+// there at all, and of the browser's palette management option.
+#define BROWSEROPTS_SLOT_PALETTE_AVAIL 8
+#define BROWSEROPTS_SLOT_PALETTE 9
 MRESULT EXPENTRY BrowserOptionsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ImageInfoDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY BrowserSaveFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

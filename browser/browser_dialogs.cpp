@@ -15,8 +15,6 @@
 
 namespace {
 
-#define SLOT_PALETTE_AVAIL 8
-#define SLOT_BROWSER_PALETTE 9
 #define CCH_NUMBER 24
 #define CCH_NOT_AVAILABLE 64
 
@@ -62,7 +60,7 @@ VOID init_image_info(HWND hwnd, const IMAGEINFO* piis) {
 
 // OK: the palette management check box goes into its option.
 BOOL take_browser_options(HWND hwnd) {
-  BOOL* pfPalette = slot_flag(static_cast<const DLGPARMS*>(WinQueryWindowPtr(hwnd, QWL_USER)), SLOT_BROWSER_PALETTE);
+  BOOL* pfPalette = slot_flag(static_cast<const DLGPARMS*>(WinQueryWindowPtr(hwnd, QWL_USER)), BROWSEROPTS_SLOT_PALETTE);
   if (pfPalette) *pfPalette = QueryCheckBox(hwnd, IDC_BROWSER_PALETTE);
   return TRUE;
 }
@@ -75,8 +73,8 @@ MRESULT EXPENTRY BrowserOptionsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
       const DLGPARMS* pdp = static_cast<const DLGPARMS*>(PVOIDFROMMP(mp2));
       WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
       DisableCloseItem(hwnd);
-      BOOL* pfAvail = slot_flag(pdp, SLOT_PALETTE_AVAIL);
-      BOOL* pfPalette = slot_flag(pdp, SLOT_BROWSER_PALETTE);
+      BOOL* pfAvail = slot_flag(pdp, BROWSEROPTS_SLOT_PALETTE_AVAIL);
+      BOOL* pfPalette = slot_flag(pdp, BROWSEROPTS_SLOT_PALETTE);
       WinEnableWindow(WinWindowFromID(hwnd, IDC_BROWSER_PALETTE), pfAvail && *pfAvail);
       SetCheckBox(hwnd, IDC_BROWSER_PALETTE, pfPalette && *pfPalette);
       CenterWindow(hwnd);

@@ -9,23 +9,15 @@
 #include "core/message_dialog.h"
 #include "output/print.h"
 
-namespace {
-
-#define SLOT_DITHER 2
-#define SLOT_BITMAP 11
-#define SLOT_PRINT_DATA 12
-
-}  // namespace
-
 VOID BrowserPrint(HWND hwnd, PSTATVAR p) {
   if (p->fBusy || !p->fImage || !p->hwndObject) return;
   memset(&p->dosPrint, 0, sizeof p->dosPrint);
   DLGPARMS dp;
   memset(&dp, 0, sizeof dp);
   dp.cb = sizeof dp;
-  dp.aSlot[DLGSLOT_INDEX(SLOT_DITHER)] = reinterpret_cast<DLGSLOT>(&p->usDitherType);
-  dp.aSlot[DLGSLOT_INDEX(SLOT_BITMAP)] = reinterpret_cast<DLGSLOT>(&p->hbmSave);
-  dp.aSlot[DLGSLOT_INDEX(SLOT_PRINT_DATA)] = reinterpret_cast<DLGSLOT>(&p->dosPrint);
+  dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_DITHER)] = reinterpret_cast<DLGSLOT>(&p->usDitherType);
+  dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_BITMAP)] = reinterpret_cast<DLGSLOT>(&p->hbmSave);
+  dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_PRINT_DATA)] = reinterpret_cast<DLGSLOT>(&p->dosPrint);
   if (!WinDlgBox(HWND_DESKTOP, p->hwndFrame, PrintDlgProc, NULLHANDLE, IDD_PRINT, &dp)) return;
 
   p->printparms.cb = sizeof p->printparms;

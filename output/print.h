@@ -19,6 +19,9 @@ BOOL PrintBitmap(HWND hwndObject, HWND hwndNotify, PDEVOPENSTRUC pdos, HPS hpsSr
 // USHORT dither setting, slot 11 the address of the HBITMAP to print, slot
 // 12 the printer data (cleared by the caller).  TRUE for Print with the
 // printer data filled, FALSE for Cancel with it cleared again.
+#define PRINTDLG_SLOT_DITHER 2
+#define PRINTDLG_SLOT_BITMAP 11
+#define PRINTDLG_SLOT_PRINT_DATA 12
 MRESULT EXPENTRY PrintDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Fills the printer data for the queue named (NULL: the application

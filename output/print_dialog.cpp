@@ -121,9 +121,9 @@ BOOL show_colour_counts(HWND hwnd, PDEVOPENSTRUC pdos, BOOL fQueue, PLONG pcColo
 
 MRESULT init_dialog(HWND hwnd, const DLGPARMS* pdp) {
   PrintDlgData* pd = new PrintDlgData{};
-  pd->pusDitherType = reinterpret_cast<PUSHORT>(pdp->aSlot[DLGSLOT_INDEX(2)]);
-  pd->phbm = reinterpret_cast<HBITMAP*>(pdp->aSlot[DLGSLOT_INDEX(11)]);
-  pd->pdos = reinterpret_cast<PDEVOPENSTRUC>(pdp->aSlot[DLGSLOT_INDEX(12)]);
+  pd->pusDitherType = static_cast<PUSHORT>(QueryDlgSlot(pdp, PRINTDLG_SLOT_DITHER));
+  pd->phbm = static_cast<HBITMAP*>(QueryDlgSlot(pdp, PRINTDLG_SLOT_BITMAP));
+  pd->pdos = static_cast<PDEVOPENSTRUC>(QueryDlgSlot(pdp, PRINTDLG_SLOT_PRINT_DATA));
   set_window_data(hwnd, pd);
   BeginDialogInit(hwnd);
   BITMAPINFOHEADER2 bmp;

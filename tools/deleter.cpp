@@ -11,7 +11,7 @@
 namespace {
 
 VOID init_deleter(HWND hwnd, const DLGPARMS* pdp) {
-  PCSZ pszFile = reinterpret_cast<PCSZ>(pdp->aSlot[DLGSLOT_INDEX(DELETERDLG_SLOT_FILE)]);
+  PCSZ pszFile = static_cast<PCSZ>(QueryDlgSlot(pdp, DELETERDLG_SLOT_FILE));
   WinSetWindowPtr(hwnd, QWL_USER, const_cast<PSZ>(pszFile));
   BeginDialogInit(hwnd);
   WinSetDlgItemText(hwnd, IDT_DELETER_FILE, pszFile);

@@ -255,9 +255,9 @@ std::thread run_print_dialog(DialogRun* pr, const std::string& server) {
     if (OpenDecodeHost(&host)) {
       DLGPARMS dp{};
       dp.cb = sizeof dp;
-      dp.aSlot[DLGSLOT_INDEX(2)] = reinterpret_cast<DLGSLOT>(&pr->usDither);
-      dp.aSlot[DLGSLOT_INDEX(11)] = reinterpret_cast<DLGSLOT>(&pr->hbm);
-      dp.aSlot[DLGSLOT_INDEX(12)] = reinterpret_cast<DLGSLOT>(&pr->dos);
+      dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_DITHER)] = reinterpret_cast<DLGSLOT>(&pr->usDither);
+      dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_BITMAP)] = reinterpret_cast<DLGSLOT>(&pr->hbm);
+      dp.aSlot[DLGSLOT_INDEX(PRINTDLG_SLOT_PRINT_DATA)] = reinterpret_cast<DLGSLOT>(&pr->dos);
       pr->ulResult = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PrintDlgProc, NULLHANDLE, IDD_PRINT, &dp);
       CloseDecodeHost(&host);
     }
