@@ -50,6 +50,13 @@ convert "$tmp/noise.ppm" -interlace GIF gif/im_noise_interlaced.gif
 for f in im_c16 im_c2 im_c8 im_noise_interlaced; do
   convert gif/$f.gif gif/$f.ppm
 done
+# An animation as GIMP and ImageMagick write one: a comment, the looping
+# application extension, a transparent colour in the first image and a local
+# colour table in the second.  The first image is read, transparent pels on
+# the background (white here).
+convert -comment "Created with GIMP" "$tmp/c16.ppm" -transparent "#00FF00" \( "$tmp/c16.ppm" -negate \) \
+  -loop 0 -delay 20 gif/im_anim_transparent.gif
+convert "gif/im_anim_transparent.gif[0]" -background white -flatten -strip -depth 8 ppm:gif/im_anim_transparent.ppm
 
 # --- files built byte by byte ---------------------------------------------------
 python3 - <<'PY'

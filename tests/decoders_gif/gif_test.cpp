@@ -35,6 +35,7 @@ const PixelCase kPixelCases[] = {
     {"im_c2", "GIF89a", 1, 2, 1},
     {"im_c8", "GIF89a", 3, 8, 4},
     {"im_noise_interlaced", "GIF89a  I", 8, 256, 8},
+    {"im_anim_transparent", "GIF89a  TC", 4, 16, 4},
     {"by_local16_transparent", "GIF89a  TC", 4, 16, 4, 0x123456},
     {"by_gce_long", "GIF89a  TC", 4, 16, 4, 0x123456},
     {"by_global8", "GIF89a", 3, 8, 4},
