@@ -13,16 +13,6 @@ namespace {
 
 #define LINE_STEP 10
 
-struct ScrollState {
-  SHORT sPos, sFirst, sLast;
-};
-
-ScrollState query_bar(HWND hwndFrame, ULONG idBar) {
-  ScrollState st = {0, 0, 0};
-  QueryScrollBar(WinWindowFromID(hwndFrame, idBar), &st.sPos, &st.sFirst, &st.sLast);
-  return st;
-}
-
 // The window outside the copied part shows the background, so that nothing
 // of an earlier, larger slide group stays there.
 VOID fill_outside(HPS hps, HWND hwnd, LONG cxShown, LONG cyShown) {
@@ -42,8 +32,8 @@ VOID fill_outside(HPS hps, HWND hwnd, LONG cxShown, LONG cyShown) {
 
 VOID MainPaint(HWND hwnd) {
   PDSPLOPTS p = &dsplopts;
-  ScrollState v = query_bar(p->hwndFrame, FID_VERTSCROLL);
-  ScrollState h = query_bar(p->hwndFrame, FID_HORZSCROLL);
+  SCROLLSTATE v = QueryFrameScrollBar(p->hwndFrame, FID_VERTSCROLL);
+  SCROLLSTATE h = QueryFrameScrollBar(p->hwndFrame, FID_HORZSCROLL);
   RECTL rclPaint;
   HPS hps = WinBeginPaint(hwnd, p->hpsWindow, &rclPaint);
   if (DosRequestMutexSem(hmtxSave, SEM_IMMEDIATE_RETURN) != NO_ERROR) {

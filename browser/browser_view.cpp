@@ -18,16 +18,6 @@ namespace {
 #define LINE_STEP 10
 #define SCROLL_RANGE_MAX 32767
 
-struct BarState {
-  SHORT sPos, sFirst, sLast;
-};
-
-BarState query_bar(HWND hwndFrame, ULONG idBar) {
-  BarState st = {0, 0, 0};
-  QueryScrollBar(WinWindowFromID(hwndFrame, idBar), &st.sPos, &st.sFirst, &st.sLast);
-  return st;
-}
-
 SIZEL client_size(HWND hwnd) {
   RECTL rcl;
   WinQueryWindowRect(hwnd, &rcl);
@@ -103,8 +93,8 @@ VOID SetBrowserScrollBars(HWND hwnd, PSTATVAR p, BOOL fCentre) {
 
 VOID BrowserPaint(HWND hwnd, PSTATVAR p) {
   SetSystemPointer(SPTR_WAIT);
-  BarState h = query_bar(p->hwndFrame, FID_HORZSCROLL);
-  BarState v = query_bar(p->hwndFrame, FID_VERTSCROLL);
+  SCROLLSTATE h = QueryFrameScrollBar(p->hwndFrame, FID_HORZSCROLL);
+  SCROLLSTATE v = QueryFrameScrollBar(p->hwndFrame, FID_VERTSCROLL);
   RECTL rclPaint;
   HPS hps = WinBeginPaint(hwnd, p->hpsWindow, &rclPaint);
   if (p->fPaletteMgr && p->hpal) {

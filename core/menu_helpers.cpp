@@ -34,6 +34,12 @@ VOID QueryScrollBar(HWND hwndScroll, PSHORT psPos, PSHORT psFirst, PSHORT psLast
   *psLast = (SHORT)SHORT2FROMMR(mrRange);
 }
 
+SCROLLSTATE QueryFrameScrollBar(HWND hwndFrame, ULONG idBar) {
+  SCROLLSTATE st = {0, 0, 0};
+  QueryScrollBar(WinWindowFromID(hwndFrame, idBar), &st.sPos, &st.sFirst, &st.sLast);
+  return st;
+}
+
 VOID SetScrollRange(HWND hwndScroll, LONG lLast) {
   SHORT sPos, sFirst, sLast;
   QueryScrollBar(hwndScroll, &sPos, &sFirst, &sLast);

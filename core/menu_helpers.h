@@ -11,6 +11,11 @@ VOID SetMenuItemText(HWND hwndFrame, USHORT usId, PCSZ pszText);
 
 // The scroll bar's position and the first and last values of its range.
 VOID QueryScrollBar(HWND hwndScroll, PSHORT psPos, PSHORT psFirst, PSHORT psLast);
+// The same of one of the frame's bars (FID_HORZSCROLL, FID_VERTSCROLL).
+typedef struct _SCROLLSTATE {
+  SHORT sPos, sFirst, sLast;
+} SCROLLSTATE;
+SCROLLSTATE QueryFrameScrollBar(HWND hwndFrame, ULONG idBar);
 // Makes the range 0..sLast (0 when sLast is below 0); the bar is enabled
 // exactly when the range is not empty.  Nothing changes when the last value
 // is already sLast.

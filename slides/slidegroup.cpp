@@ -368,9 +368,8 @@ LONG HitTestSlide(LONG x, LONG y, PGROUPHDR phdr) {
 }
 
 LONG QuerySlideAtPoint(PDSPLOPTS pdsplopts, LONG x, LONG y) {
-  SHORT sHPos = 0, sHFirst = 0, sHLast = 0, sVPos = 0, sVFirst = 0, sVLast = 0;
-  QueryScrollBar(WinWindowFromID(pdsplopts->hwndFrame, FID_HORZSCROLL), &sHPos, &sHFirst, &sHLast);
-  QueryScrollBar(WinWindowFromID(pdsplopts->hwndFrame, FID_VERTSCROLL), &sVPos, &sVFirst, &sVLast);
-  LONG l = HitTestSlide(sHPos + x, (sVLast - sVPos) + y, &pdsplopts->hdr);
+  SCROLLSTATE h = QueryFrameScrollBar(pdsplopts->hwndFrame, FID_HORZSCROLL);
+  SCROLLSTATE v = QueryFrameScrollBar(pdsplopts->hwndFrame, FID_VERTSCROLL);
+  LONG l = HitTestSlide(h.sPos + x, (v.sLast - v.sPos) + y, &pdsplopts->hdr);
   return (l != -1 && l < (LONG)pdsplopts->cSlidesDone) ? l : -1;
 }
