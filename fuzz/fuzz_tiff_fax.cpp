@@ -36,11 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> bytes(data + 3, data + size);
   DECSTREAM ds;
   OpenMemoryStream(&ds, bytes.data(), (ULONG)bytes.size());
-  BITMAPINFO2 bmi{};
-  bmi.cx = cx;
   TIFFSTRIP ts{};
-  ts.pbmi = &bmi;
   ts.pds = &ds;
+  ts.cx = cx;
   ts.cbRow = (cx + 7) / 8;
   ts.cBitsPerPel = 1;
   ts.cRows = 64;

@@ -45,8 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shape.cBitCount = cBitCount;
   PBITMAPINFO2 pbmi = nullptr;
   if (CreateImage(pdh->hab, pdh->hwndObject, &iis, &shape, &steps, &pbmi) == 0) {
-    TIFFSTRIP ts = {pdh->hab, pdh->hwndObject, iis.hps, pbmi, &ds, (cx * cBitsPerPel + 7) / 8,
-                    (cx * cBitCount + 31) / 32 * 4, cBitsPerPel, usPredictor, 0, 0};
+    TIFFSTRIP ts{};
+    ts.hab = pdh->hab;
+    ts.hwndObject = pdh->hwndObject;
+    ts.hps = iis.hps;
+    ts.pbmi = pbmi;
+    ts.pds = &ds;
+    ts.cx = cx;
+    ts.cbRow = (cx * cBitsPerPel + 7) / 8;
+    ts.cbStride = (cx * cBitCount + 31) / 32 * 4;
+    ts.cBitsPerPel = cBitsPerPel;
+    ts.usPredictor = usPredictor;
     LONG lRowPos = (LONG)cy - 1;
     USHORT usStatus = DecodeLZWStrip(&ts, &lRowPos);
     if (usStatus == TIFF_OK && lRowPos < -1) __builtin_trap();

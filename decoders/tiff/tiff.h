@@ -8,6 +8,8 @@
 //                      and Group 4 of T.6 (4)
 //   tiff_lzw.cpp       LZW with the horizontal predictor (5)
 //   tiff_deflate.cpp   Deflate with the horizontal predictor (8 and 32946)
+// Each also hands its rows to whoever asks (a PFNTIFFCODEC), which is how
+// tiff_tiles.cpp decodes the tiles of tiled images.
 //   tiff_packbits.cpp  PackBits (32773)
 // tiff_rows.cpp holds what they share: the band loop of the uncompressed,
 // CCITT and PackBits decoders and the row fix-ups (red and blue exchange,
@@ -46,6 +48,7 @@ typedef struct _TIFFSTRIP {
   HPS hps;              // holds the bitmap the rows go to
   PBITMAPINFO2 pbmi;    // header (cx is ImageWidth) and colour table for GpiSetBitmapBits
   PDECSTREAM pds;       // positioned at the strip's first byte
+  ULONG cx;             // pels of one row: ImageWidth, or TileWidth in a tile
   ULONG cbRow;          // r: bytes of one row in the file
   ULONG cbStride;       // s: bytes of one bitmap row
   USHORT cBitsPerPel;   // t: bits of one pixel in the file (1 to 8 or 24)
@@ -57,7 +60,7 @@ typedef struct _TIFFSTRIP {
 } TIFFSTRIP, *PTIFFSTRIP;
 
 // FinishFileRow of a strip's row.
-#define FINISH_STRIP_ROW(pts, pbRow) FinishFileRow((pbRow), (pts)->cbRow, (pts)->cBitsPerPel, (pts)->pbmi->cx)
+#define FINISH_STRIP_ROW(pts, pbRow) FinishFileRow((pbRow), (pts)->cbRow, (pts)->cBitsPerPel, (pts)->cx)
 
 // Each strip decoder returns TIFF_OK when the strip is done, TIFF_BAD_DATA
 // for bad data (the band being collected is not written and *plRowPos stays
@@ -88,9 +91,33 @@ typedef USHORT (*PFNTIFFROWS)(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, 
 
 // A codec that sets up its state for one strip and hands its row reader to
 // pfnRows; returns pfnRows' status, or its own when it cannot start.
+// A row that the data leaves unfinished is TIFF_BAD_DATA (TIFF_PREMATURE_EOF
+// for LZW data without End), and so are the rows after it.
 typedef USHORT (*PFNTIFFCODEC)(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+USHORT UncompressedRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+USHORT PackBitsRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+USHORT CCITTRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 USHORT DecodeFaxRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+USHORT LZWRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 USHORT DeflateRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+
+// The tiles of a tiled image (tiff_tiles.cpp).
+typedef struct _TIFFTILES {
+  ULONG cxTile;           // TileWidth
+  ULONG cyTile;           // TileLength
+  ULONG cTiles;           // entries of the offset table
+  const ULONG* aulOffsets;  // TileOffsets, left to right, then top to bottom
+  ULONG cxImage;
+  ULONG cyImage;
+  USHORT cBitCount;       // the bitmap's bits a pel
+} TIFFTILES;
+
+// Decodes every tile with pfnCodec and places its rows; tiles cut at the
+// right and bottom edges keep the part inside the image.  pts describes the
+// bitmap; its cx and cbRow are set for the tiles here.  A tile with bad
+// data, or missing from the table, leaves its rows empty; the status is the
+// first tile's fault, or 10, 11, 20 that end the decoding.
+USHORT DecodeTiles(PTIFFSTRIP pts, const TIFFTILES* ptl, PFNTIFFCODEC pfnCodec);
 
 // DecodeBandedStrip as a PFNTIFFROWS: pv is the PLONG row position.
 USHORT BandedRows(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv);

@@ -98,11 +98,13 @@ USHORT DecodeCCITTRow(PCCITTBITS pcb, PBYTE pbRow, ULONG cx) {
 }
 
 static USHORT read_ccitt_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID pvState) {
-  return DecodeCCITTRow((PCCITTBITS)pvState, pbRow, pts->pbmi->cx);
+  return DecodeCCITTRow((PCCITTBITS)pvState, pbRow, pts->cx);
 }
 
-USHORT DecodeCCITTStrip(PTIFFSTRIP pts, PLONG plRowPos) {
+USHORT CCITTRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv) {
   CCITTBITS cb;
   InitCCITTBits(&cb, pts->pds);
-  return DecodeBandedStrip(pts, plRowPos, read_ccitt_row, &cb);
+  return pfnRows(pts, read_ccitt_row, &cb, pv);
 }
+
+USHORT DecodeCCITTStrip(PTIFFSTRIP pts, PLONG plRowPos) { return CCITTRows(pts, BandedRows, plRowPos); }

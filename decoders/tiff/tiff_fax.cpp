@@ -196,7 +196,7 @@ USHORT read_fax_row(PTIFFSTRIP, PBYTE pbRow, PVOID pv) {
 USHORT DecodeFaxRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pvRows) {
   FAXROWS fr{};
   InitCCITTBits(&fr.cb, pts->pds);
-  fr.cx = pts->pbmi->cx;
+  fr.cx = pts->cx;
   fr.fGroup4 = pts->usCompression == TIFF_COMPRESSION_CCITT_T6;
   fr.fTwoD = !fr.fGroup4 && (pts->ulT4Options & TIFF_T4_2D) != 0;
   // Changes ascend strictly below cx, so a row has at most cx of them.

@@ -16,8 +16,11 @@
 //    hold (above 8 bits other than 24), several samples a pixel other than
 //    three of 8 bits (a one-sample 24-bit grey image, RGB of 2 bits a
 //    sample), samples that are not unsigned integers (SampleFormat other
-//    than 1) and tiled images (TileWidth, whatever strip tags they also
-//    carry): "unsupported type" (12);
+//    than 1), and tiles more than 4,096 pels wider than the image:
+//    "unsupported type" (12);
+//  - a tiled image (TileWidth) is read by its tiles, whatever strip tags it
+//    also carries; without TileLength or TileOffsets it is "not a proper
+//    TIFF file" (3), and tiles the offset table lacks stay empty;
 //  - grey and palette pixels of 3, 5, 6 or 7 bits are unpacked to a byte
 //    each (an 8-bit bitmap with 2^bits colours);
 //  - FillOrder 2 (the first pixel in each byte's lowest bit) reverses the
@@ -79,6 +82,8 @@ enum {
   TAG_PREDICTOR = 317,
   TAG_COLOR_MAP = 320,
   TAG_TILE_WIDTH = 322,
+  TAG_TILE_LENGTH = 323,
+  TAG_TILE_OFFSETS = 324,
   TAG_SAMPLE_FORMAT = 339,
 };
 #define FILL_ORDER_LOWEST_FIRST 2
@@ -106,6 +111,10 @@ typedef struct _TIFFTAGS {
   USHORT usSampleFormat;
   ULONG ulT4Options;
   BOOL fTiled;
+  ULONG ulTileWidth;
+  ULONG ulTileLength;
+  ULONG cTiles;
+  PULONG aulTileOffsets;
   ULONG ulRowsPerStrip;
   ULONG cStrips;
   PULONG aulStripOffsets;
@@ -135,15 +144,19 @@ void init_tags(TIFFTAGS* ptt) {
 void free_tags(TIFFTAGS* ptt) {
   free(ptt->aulStripOffsets);
   free(ptt->aulStripByteCounts);
+  free(ptt->aulTileOffsets);
+  ptt->aulTileOffsets = nullptr;
   free(ptt->ausCurve);
   free(ptt->ausColorMap);
   ptt->aulStripOffsets = ptt->aulStripByteCounts = nullptr;
   ptt->ausCurve = ptt->ausColorMap = nullptr;
 }
 
+// A piece that does not fit whole is left off (the longest texts, such as
+// "TIFF MM T0 CCITT G3 2D Tiled (1/M)", lose their last piece).
 void append_type(PIMAGEINFO piis, PCSZ pszPiece) {
   size_t cch = strlen(piis->szType);
-  snprintf(piis->szType + cch, sizeof piis->szType - cch, "%s", pszPiece);
+  if (cch + strlen(pszPiece) < sizeof piis->szType) memcpy(piis->szType + cch, pszPiece, strlen(pszPiece) + 1);
 }
 
 // --- reading the header and the directory ---------------------------------------
@@ -279,7 +292,12 @@ USHORT read_tag(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFT
     case TAG_COMPRESSION: ptt->usCompression = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_PHOTOMETRIC: ptt->usPhotometric = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_FILL_ORDER: ptt->usFillOrder = pto->pfnFieldShort(pbEntry + 8); break;
-    case TAG_TILE_WIDTH: ptt->fTiled = TRUE; break;
+    case TAG_TILE_WIDTH:
+      ptt->fTiled = TRUE;
+      ptt->ulTileWidth = field_number(pto, pbEntry);
+      break;
+    case TAG_TILE_LENGTH: ptt->ulTileLength = field_number(pto, pbEntry); break;
+    case TAG_TILE_OFFSETS: return read_strip_table(pds, pto, pbEntry, &ptt->cTiles, &ptt->aulTileOffsets);
     // One value a sample; the first stands for all (they differ in no image
     // the decoder reads).
     case TAG_SAMPLE_FORMAT: ptt->usSampleFormat = pto->pfnFieldShort(pbEntry + 8); break;
@@ -338,8 +356,15 @@ typedef struct _TIFFSHAPE {
 // The checks that come before any handle is made.
 USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
   if (ptt->usPlanarConfig != 1 || ptt->usOrientation != 1) return TIFF_UNSUPPORTED;
-  if (ptt->fTiled || ptt->usSampleFormat != SAMPLE_FORMAT_UNSIGNED) return TIFF_UNSUPPORTED;
-  if (ptt->ulWidth == 0 || ptt->ulLength == 0 || ptt->cStrips == 0) return TIFF_NOT_TIFF;
+  if (ptt->usSampleFormat != SAMPLE_FORMAT_UNSIGNED) return TIFF_UNSUPPORTED;
+  if (ptt->ulWidth == 0 || ptt->ulLength == 0) return TIFF_NOT_TIFF;
+  if (ptt->fTiled) {
+    if (ptt->ulTileWidth == 0 || ptt->ulTileLength == 0 || ptt->cTiles == 0) return TIFF_NOT_TIFF;
+    // Every row decoded is a tile's width, so the width bounds the work.
+    if (ptt->ulTileWidth > ptt->ulWidth && ptt->ulTileWidth - ptt->ulWidth > 4096) return TIFF_UNSUPPORTED;
+  } else if (ptt->cStrips == 0) {
+    return TIFF_NOT_TIFF;
+  }
   ULONG t = (ULONG)ptt->usSamplesPerPixel * ptt->usBitsPerSample;
   if (t == 0 || (t > 8 && t != 24)) return TIFF_UNSUPPORTED;
   // Pixels of several samples are RGB of 8 bits a sample; one sample of 24
@@ -442,6 +467,31 @@ USHORT fill_colors(void* pv, PRGB2 argb, PULONG pcColors) {
 
 typedef USHORT (*PFNSTRIP)(PTIFFSTRIP pts, PLONG plRowPos);
 
+PFNTIFFCODEC tile_codec(USHORT usCompression) {
+  switch (usCompression) {
+    case TIFF_COMPRESSION_NONE: return UncompressedRows;
+    case TIFF_COMPRESSION_CCITT_RLE: return CCITTRows;
+    case TIFF_COMPRESSION_CCITT_T4:
+    case TIFF_COMPRESSION_CCITT_T6: return DecodeFaxRows;
+    case TIFF_COMPRESSION_LZW: return LZWRows;
+    case TIFF_COMPRESSION_DEFLATE:
+    case TIFF_COMPRESSION_DEFLATE_OLD: return DeflateRows;
+    case TIFF_COMPRESSION_PACKBITS: return PackBitsRows;
+    default: return nullptr;
+  }
+}
+
+USHORT decode_tiles(const TIFFTAGS* ptt, USHORT cBitCount, PTIFFSTRIP pts) {
+  PFNTIFFCODEC pfnCodec = tile_codec(ptt->usCompression);
+  if (!pfnCodec) return TIFF_BAD_COMPRESSION;
+  TIFFTILES tl = {ptt->ulTileWidth, ptt->ulTileLength, ptt->cTiles, ptt->aulTileOffsets,
+                  ptt->ulWidth,     ptt->ulLength,     cBitCount};
+  pts->pds->fReverseBits = ptt->usFillOrder == FILL_ORDER_LOWEST_FIRST;
+  USHORT usStatus = DecodeTiles(pts, &tl, pfnCodec);
+  pts->pds->fReverseBits = FALSE;
+  return usStatus;
+}
+
 PFNSTRIP strip_decoder(USHORT usCompression) {
   switch (usCompression) {
     case TIFF_COMPRESSION_NONE: return DecodeUncompressedStrip;
@@ -528,12 +578,26 @@ USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMA
   if (usStatus != TIFF_OK) return usStatus;
   PBITMAPINFO2 pbmi = *ppbmi;
 
-  TIFFSTRIP ts = {hab, hwndObject, piis->hps, pbmi, pds, sh.cbRow, sh.cbStride, sh.cBitsPerPel,
-                  ptt->usPredictor, 0, 0, ptt->usCompression, ptt->ulT4Options};
-  usStatus = decode_strips(ptt, &ts);
+  TIFFSTRIP ts{};
+  ts.hab = hab;
+  ts.hwndObject = hwndObject;
+  ts.hps = piis->hps;
+  ts.pbmi = pbmi;
+  ts.pds = pds;
+  ts.cx = ptt->ulWidth;
+  ts.cbRow = sh.cbRow;
+  ts.cbStride = sh.cbStride;
+  ts.cBitsPerPel = sh.cBitsPerPel;
+  ts.usPredictor = ptt->usPredictor;
+  ts.usCompression = ptt->usCompression;
+  ts.ulT4Options = ptt->ulT4Options;
+  usStatus = ptt->fTiled ? decode_tiles(ptt, sh.cBitCount, &ts) : decode_strips(ptt, &ts);
   if (usStatus == TIFF_BAD_COMPRESSION) return usStatus;
   append_type(piis, compression_piece(ptt));
-  if (ptt->cStrips > 1) append_type(piis, " MS");
+  if (ptt->fTiled)
+    append_type(piis, " Tiled");
+  else if (ptt->cStrips > 1)
+    append_type(piis, " MS");
   if (has_further_image(pds, ptt)) append_type(piis, " (1/M)");
   return usStatus;
 }

@@ -41,6 +41,42 @@ static USHORT put_row(const BANDWRITER* pbw, PTIFFSTRIP pts, PBYTE pbRow, PLONG 
   return TIFF_OK;
 }
 
+// Starts the decoder on the strip's codes in the packing they have.
+// Early writers packed the codes from the least significant bit and widened
+// them at 2^w, as GIF does; their strips begin with a 9-bit Clear code in
+// that order, bytes 0x00 and then one with its lowest bit set.
+static void begin_strip(PLZWDECODER pld, PTIFFSTRIP pts) {
+  static const LZWPARAMS lpTIFF = {8, TRUE, TRUE, FALSE};
+  static const LZWPARAMS lpOldStyle = {8, FALSE, FALSE, FALSE};
+  BYTE abFirst[2];
+  ULONG ulStart = TellStream(pts->pds);
+  BOOL fOldStyle = ReadStreamAvail(pts->pds, abFirst, 2) == 2 && abFirst[0] == 0 && (abFirst[1] & 1);
+  SeekStream(pts->pds, ulStart);
+  LzwBegin(pld, fOldStyle ? &lpOldStyle : &lpTIFF, read_strip_bytes, pts->pds);
+}
+
+// Rows for whoever asks: each call one whole row, or the reason there is
+// none (End before the row's end is bad data there).
+static USHORT read_lzw_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID pv) {
+  ULONG cbDone = 0;
+  USHORT usResult = LzwDecode(static_cast<PLZWDECODER>(pv), pbRow, pts->cbRow, &cbDone);
+  if (usResult != LZW_MORE && cbDone < pts->cbRow) return usResult == LZW_END ? TIFF_BAD_DATA : status_of_result(usResult);
+  FinishDecodedRow(pts, pbRow);
+  return TIFF_OK;
+}
+
+USHORT LZWRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv) {
+  LZWDECODER ld;
+  if (!LzwOpen(&ld)) {
+    LzwClose(&ld);
+    return TIFF_NOMEM_LZW;
+  }
+  begin_strip(&ld, pts);
+  USHORT usStatus = pfnRows(pts, read_lzw_row, &ld, pv);
+  LzwClose(&ld);
+  return usStatus;
+}
+
 USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos) {
   // The band writer's one row holds the row being decoded.
   static const BANDSTEPS steps = {TIFF_STOPPED, TIFF_NO_SET_BITS, TIFF_NOMEM_STRIP, BANDS_TOP_FIRST, BANDS_POLL_NONE};
@@ -53,16 +89,7 @@ USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos) {
     CloseBands(&bw);
     return TIFF_NOMEM_LZW;
   }
-  // Early writers packed the codes from the least significant bit and
-  // widened them at 2^w, as GIF does; their strips begin with a 9-bit Clear
-  // code in that order, bytes 0x00 and then one with its lowest bit set.
-  static const LZWPARAMS lpTIFF = {8, TRUE, TRUE, FALSE};
-  static const LZWPARAMS lpOldStyle = {8, FALSE, FALSE, FALSE};
-  BYTE abFirst[2];
-  ULONG ulStart = TellStream(pts->pds);
-  BOOL fOldStyle = ReadStreamAvail(pts->pds, abFirst, 2) == 2 && abFirst[0] == 0 && (abFirst[1] & 1);
-  SeekStream(pts->pds, ulStart);
-  LzwBegin(&ld, fOldStyle ? &lpOldStyle : &lpTIFF, read_strip_bytes, pts->pds);
+  begin_strip(&ld, pts);
 
   const LONG lRowEnd = *plRowPos - (LONG)pts->cRows;
   USHORT usStatus = TIFF_OK;

@@ -35,6 +35,10 @@ static USHORT read_packbits_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID) {
   return usStatus;
 }
 
+USHORT PackBitsRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv) {
+  return pfnRows(pts, read_packbits_row, nullptr, pv);
+}
+
 USHORT DecodePackBitsStrip(PTIFFSTRIP pts, PLONG plRowPos) {
-  return DecodeBandedStrip(pts, plRowPos, read_packbits_row, nullptr);
+  return PackBitsRows(pts, BandedRows, plRowPos);
 }

@@ -10,6 +10,10 @@ static USHORT read_uncompressed_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID) {
   return TIFF_OK;
 }
 
+USHORT UncompressedRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv) {
+  return pfnRows(pts, read_uncompressed_row, nullptr, pv);
+}
+
 USHORT DecodeUncompressedStrip(PTIFFSTRIP pts, PLONG plRowPos) {
-  return DecodeBandedStrip(pts, plRowPos, read_uncompressed_row, nullptr);
+  return UncompressedRows(pts, BandedRows, plRowPos);
 }

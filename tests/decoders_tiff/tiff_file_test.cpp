@@ -112,6 +112,20 @@ const FixtureCase kFixtures[] = {
     {"deflate_grey8_hd_ms", "TIFF II T1 Deflate+HD MS", 8},
     {"deflate_pal4", "TIFF II T3 Deflate", 4},
     {"deflate_bilevel_fill2", "TIFF II T0 Deflate", 1},
+    // Tiled, from tiffcp and ImageMagick: tiles cut at the right and bottom
+    // edges, one tile larger than the image, every compression, 2- and 5-bit
+    // pels that widen or unpack inside each tile.
+    {"tiled_rgb_none", "TIFF II T2 Tiled", 24},
+    {"tiled_rgb_lzw_hd", "TIFF II T2 LZW+HD Tiled", 24},
+    {"tiled_rgb_deflate_mm", "TIFF MM T2 Deflate Tiled", 24},
+    {"tiled_rgb_im", "TIFF II T2 Deflate+HD Tiled", 24},
+    {"tiled_grey8_packbits", "TIFF II T1 PackBits Tiled", 8},
+    {"tiled_grey5_none", "TIFF II T1 Tiled", 5},
+    {"tiled_grey2_none", "TIFF II T1 Tiled", 2},
+    {"tiled_pal4_lzw", "TIFF II T3 LZW Tiled", 4},
+    {"tiled_fax_g4", "TIFF II T0 CCITT G4 Tiled", 1},
+    {"tiled_fax_g3_2d", "TIFF II T0 CCITT G3 2D Tiled", 1},
+    {"tiled_fax_g3_fill2", "TIFF II T0 CCITT G3 Tiled", 1},
 };
 
 TEST(TiffFixtures, DecodeToTheExpectedPixels) {
@@ -421,7 +435,10 @@ TEST(TiffStatuses, BadFiles) {
       {"sixteen_bits", grey().Short(258, 16).Build(), 12, false},
       {"photometric5", grey().Short(262, 5).Build(), 12, false},
       {"palette_without_map", grey().Short(262, 3).Build(), 14, false},
-      {"tiled_with_strips", grey().Long(322, 16).Long(323, 16).Build(), 12, false},
+      // Tiles are read by their own tags, whatever strip tags there are.
+      {"tiled_with_strips", grey().Long(322, 16).Long(323, 16).Build(), 3, false},
+      {"tiled_without_length", grey().Long(322, 16).Long(324, 8).Build(), 3, false},
+      {"tiles_far_wider_than_the_image", grey().Long(322, 8192).Long(323, 16).Long(324, 8).Build(), 12, false},
       {"signed_samples", grey().Short(339, 2).Build(), 12, false},
       {"grey_one_sample_of_24_bits", image(2, 2, 24, 1, 1, 1, px).Build(), 12, false},
       {"rgb_two_bits_a_sample", image(2, 2, 2, 3, 2, 1, px).Build(), 12, false},
@@ -479,7 +496,7 @@ TEST(TiffStatuses, BadStripDataStillLoads) {
   EXPECT_EQ(img.usStatus, 0);
 }
 
-// Rows of 8 pels in Group 4, each against the row above (. white, X black).
+// An image's rows of two colours: . white, X black.
 std::vector<std::string> fax_rows(const DecodedImage& img) {
   std::vector<std::string> rows;
   for (ULONG y = 0; y < img.iis.cy; ++y) {
@@ -572,10 +589,37 @@ TEST(TiffDeflate, PredictorAndStreamFaults) {
   }
 }
 
+// Tiles of 5 x 2 pels on a 10 x 3 image: not on byte boundaries (writers
+// should keep to multiples of 16, not all do), the bottom ones cut.  A tile
+// the table lacks or whose data lies past the file's end stays empty and
+// the others stand.
+TEST(TiffTiles, PlacedPelByPelAndFaultsStayInTheirTile) {
+  // X.X.X / .XXX.   XX... / ....X   XXXXX / (cut)   .X.X. / (cut)
+  std::vector<uint8_t> tiles = {0xA8, 0x70, 0xC0, 0x08, 0xF8, 0xFF, 0x50, 0xFF};
+  struct {
+    const char* name;
+    std::vector<uint32_t> offsets;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"all", {8, 10, 12, 14}, {"X.X.XXX...", ".XXX.....X", "XXXXX.X.X."}},
+      {"table_short", {8, 10, 12}, {"X.X.XXX...", ".XXX.....X", "XXXXX....."}},
+      {"tile_past_end", {8, 100000, 12, 14}, {"X.X.X.....", ".XXX......", "XXXXX.X.X."}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffBuilder b = image(10, 3, 1, 1, 0, 1, tiles);
+    b.Long(322, 5).Long(323, 2).Longs(324, c.offsets);
+    DecodedImage img = decode_built(b, std::string("tiles_") + c.name);
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_STREQ(img.iis.szType, "TIFF II T0 Tiled");
+    EXPECT_EQ(fax_rows(img), c.rows);
+  }
+}
+
 TEST(TiffStatuses, StopRequest) {
   DecodeOptions opt;
   opt.fStopWaiting = true;
-  for (const char* name : {"rgb_none_ii", "rgb_lzw", "ccitt_wiz", "grey8_packbits_ms"}) {
+  for (const char* name : {"rgb_none_ii", "rgb_lzw", "ccitt_wiz", "grey8_packbits_ms", "tiled_rgb_none", "fax_g4"}) {
     SCOPED_TRACE(name);
     DecodedImage img = DecodeFile(LoadTIFFFile, kData + name + ".tif", opt);
     EXPECT_EQ(img.usStatus, 20);

@@ -32,6 +32,7 @@ StripTarget::StripTarget(ULONG cx, ULONG cy, USHORT cBitsPerPel, const std::vect
   ts.hps = hps_;
   ts.pbmi = pbmi_;
   ts.pds = stream_.get();
+  ts.cx = cx;
   ts.cbRow = (ULONG)(((unsigned long long)cx * cBitsPerPel + 7) / 8);
   ts.cbStride = (cx * cBitCount + 31) / 32 * 4;
   ts.cBitsPerPel = cBitsPerPel;
