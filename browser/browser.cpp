@@ -171,17 +171,7 @@ BOOL copy_image(HWND hwnd, PSTATVAR p, const IMAGEINFO* piis) {
       GpiSelectPalette(p->hpsWindow, p->hpal);
     }
   }
-  BITMAPINFOHEADER2 bmih;
-  memset(&bmih, 0, sizeof bmih);
-  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
-  GpiQueryBitmapInfoHeader(piis->hbm, &bmih);
-  BITMAPINFOHEADER2 bmihNew;
-  memset(&bmihNew, 0, sizeof bmihNew);
-  bmihNew.cbFix = BITMAPINFOHEADER2_SIZE;
-  bmihNew.cx = bmih.cx;
-  bmihNew.cy = bmih.cy;
-  bmihNew.cPlanes = bmih.cPlanes;
-  bmihNew.cBitCount = bmih.cBitCount;
+  BITMAPINFOHEADER2 bmihNew = QueryCopyHeader(piis->hbm);
   p->hbmSave = GpiCreateBitmap(p->hpsSave, &bmihNew, 0, nullptr, nullptr);
   if (!p->hbmSave) {
     LogPMError(hwnd, "Browse WM_COMMAND(MI_BR_NEW_OPT): GpiCreateBitmap pstatvar->hbmSave 100x100", TRUE);
@@ -194,8 +184,8 @@ BOOL copy_image(HWND hwnd, PSTATVAR p, const IMAGEINFO* piis) {
   TakeColourTable(piis->hps, p->hpsSave, bmihNew);
 
   SetBilevelImageColours(p->hpsSave, piis->hps, piis->hbm);
-  p->cx = bmih.cx;
-  p->cy = bmih.cy;
+  p->cx = bmihNew.cx;
+  p->cy = bmihNew.cy;
   POINTL aptl[4] = {{0, 0}, {(LONG)p->cx, (LONG)p->cy}, {0, 0}, {(LONG)p->cx, (LONG)p->cy}};
   if (GpiBitBlt(p->hpsSave, piis->hps, 4, aptl, ROP_SRCCOPY, BBO_IGNORE) == GPI_ERROR)
     LogPMError(hwnd, "Browse WM_PAINT: GpiBitBlt piis->hps - pstatvar->hpsSave", TRUE);

@@ -15,17 +15,7 @@ namespace {
 // Makes hbmClipbrd, set into hpsClipbrd, with the source's pels; FALSE with
 // the report made and nothing left behind.
 BOOL copy_bits(HWND hwndError, HBITMAP hbmSource, HPS hpsSource, HPS hpsClipbrd, HBITMAP* phbm) {
-  BITMAPINFOHEADER2 bmih;
-  memset(&bmih, 0, sizeof bmih);
-  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
-  GpiQueryBitmapInfoHeader(hbmSource, &bmih);
-  BITMAPINFOHEADER2 bmihNew;
-  memset(&bmihNew, 0, sizeof bmihNew);
-  bmihNew.cbFix = BITMAPINFOHEADER2_SIZE;
-  bmihNew.cx = bmih.cx;
-  bmihNew.cy = bmih.cy;
-  bmihNew.cPlanes = bmih.cPlanes;
-  bmihNew.cBitCount = bmih.cBitCount;
+  BITMAPINFOHEADER2 bmihNew = QueryCopyHeader(hbmSource);
   HBITMAP hbm = GpiCreateBitmap(hpsClipbrd, &bmihNew, 0, nullptr, nullptr);
   if (!hbm) {
     LogPMError(hwndError, "Browse WM_COMMAND(MI_BR_COPY_OPT): GpiCreateBitmap hbmClipbrd", TRUE);
@@ -38,7 +28,7 @@ BOOL copy_bits(HWND hwndError, HBITMAP hbmSource, HPS hpsSource, HPS hpsClipbrd,
   }
   TakeColourTable(hpsSource, hpsClipbrd, bmihNew);
   SetBilevelImageColours(hpsClipbrd, hpsSource, hbmSource);
-  POINTL aptl[4] = {{0, 0}, {(LONG)bmih.cx, (LONG)bmih.cy}, {0, 0}, {(LONG)bmih.cx, (LONG)bmih.cy}};
+  POINTL aptl[4] = {{0, 0}, {(LONG)bmihNew.cx, (LONG)bmihNew.cy}, {0, 0}, {(LONG)bmihNew.cx, (LONG)bmihNew.cy}};
   if (GpiBitBlt(hpsClipbrd, hpsSource, 4, aptl, ROP_SRCCOPY, BBO_IGNORE) == GPI_ERROR) {
     LogPMError(hwndError, "Browse WM_PAINT: GpiBitBlt hpsSource - hpsClipbrd", TRUE);
     GpiSetBitmap(hpsClipbrd, NULLHANDLE);

@@ -140,6 +140,21 @@ BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm) {
   return TRUE;
 }
 
+BITMAPINFOHEADER2 QueryCopyHeader(HBITMAP hbm) {
+  BITMAPINFOHEADER2 bmih;
+  memset(&bmih, 0, sizeof bmih);
+  bmih.cbFix = BITMAPINFOHEADER2_SIZE;
+  GpiQueryBitmapInfoHeader(hbm, &bmih);
+  BITMAPINFOHEADER2 bmihNew;
+  memset(&bmihNew, 0, sizeof bmihNew);
+  bmihNew.cbFix = BITMAPINFOHEADER2_SIZE;
+  bmihNew.cx = bmih.cx;
+  bmihNew.cy = bmih.cy;
+  bmihNew.cPlanes = bmih.cPlanes;
+  bmihNew.cBitCount = bmih.cBitCount;
+  return bmihNew;
+}
+
 VOID TakeColourTable(HPS hpsFrom, HPS hpsTo, const BITMAPINFOHEADER2& bmih) {
   if (bmih.cBitCount != 4 && bmih.cBitCount != 8) return;
   auto* pbmi = static_cast<PBITMAPINFO2>(calloc(1, sizeof(BITMAPINFO2) + 255 * sizeof(RGB2)));

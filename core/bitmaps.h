@@ -23,6 +23,9 @@ BOOL CreateDupPalette(HAB hab, PHPAL phpalNew, HPS hps, HPAL hpal);
 // presentation space and the device context, each that is not 0, and sets
 // them to 0.
 BOOL DestroyBitmap(PHDC phdc, PHPS phps, PHBITMAP phbm);
+// The header of a new bitmap of hbm's size and format (width, height, planes,
+// bits per pel; the rest zero), for a copy of it.
+BITMAPINFOHEADER2 QueryCopyHeader(HBITMAP hbm);
 // A new bitmap of 4 or 8 bits starts with the standard colours, onto which a
 // copy would map the image's own: before the copy it takes the source
 // bitmap's colour table (with its first line), so that every colour stays
