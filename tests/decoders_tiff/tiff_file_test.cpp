@@ -102,6 +102,7 @@ const FixtureCase kFixtures[] = {
     {"fax_g4_fill2_ms", "TIFF II T0 CCITT G4 MS", 1},
     {"fax_g4_im", "TIFF II T0 CCITT G4", 1},
     {"fax_g4_wide", "TIFF II T0 CCITT G4", 1},
+    {"fax_fax2tiff", "TIFF II T0 CCITT G3", 1},  // FillOrder 2, as fax2tiff writes
     // Deflate as tiffcp and ImageMagick write it, with and without the
     // predictor, and under the old number 32946.
     {"deflate_rgb", "TIFF II T2 Deflate", 24},
