@@ -31,6 +31,7 @@
 #include "pmvx/dos.h"
 #include "pmvx/view.h"
 #include "slides/slidedraw.h"
+#include "support/bmp_file.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -59,34 +60,9 @@ inline ULONG pattern(ULONG x, ULONG yTop, ULONG cx) {
   return ((x * 7) & 0xFF) << 16 | ((yTop * 11) & 0xFF) << 8 | ((x + yTop) % 2 ? 0x40 : 0xC0);
 }
 
-inline void put16(std::vector<BYTE>& v, size_t at, ULONG u) {
-  v[at] = BYTE(u);
-  v[at + 1] = BYTE(u >> 8);
-}
-inline void put32(std::vector<BYTE>& v, size_t at, ULONG u) {
-  put16(v, at, u & 0xFFFF);
-  put16(v, at + 2, u >> 16);
-}
-
 // A Windows 3.0 bitmap file of 24 bits per pel painted with pattern().
 inline void write_picture(const fs::path& path, ULONG cx, ULONG cy) {
-  ULONG cbRow = (cx * 3 + 3) / 4 * 4;
-  std::vector<BYTE> v(54 + size_t(cbRow) * cy, 0);
-  v[0] = 'B', v[1] = 'M';
-  put32(v, 2, ULONG(v.size()));
-  put32(v, 10, 54);
-  put32(v, 14, 40);
-  put32(v, 18, cx);
-  put32(v, 22, cy);
-  put16(v, 26, 1);
-  put16(v, 28, 24);
-  for (ULONG yb = 0; yb < cy; yb++)
-    for (ULONG x = 0; x < cx; x++) {
-      ULONG rgb = pattern(x, cy - 1 - yb, cx);
-      BYTE* p = &v[54 + size_t(yb) * cbRow + x * 3];
-      p[0] = BYTE(rgb), p[1] = BYTE(rgb >> 8), p[2] = BYTE(rgb >> 16);
-    }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), (std::streamsize)v.size());
+  WriteWindowsBitmap(path.string(), cx, cy, 24, {}, [cx](ULONG x, ULONG y) { return pattern(x, y, cx); });
 }
 
 // A client window's pels: colour at (x, y), origin bottom left.

@@ -53,20 +53,7 @@ namespace {
 // A Windows 3.0 bitmap file of one bit per pel, black entry 0 and white
 // entry 1: the left half white, the right half black.
 void write_halves(const fs::path& path, ULONG cx, ULONG cy) {
-  ULONG cbRow = (cx + 31) / 32 * 4;
-  std::vector<BYTE> v(62 + size_t(cbRow) * cy, 0);
-  v[0] = 'B', v[1] = 'M';
-  put32(v, 2, ULONG(v.size()));
-  put32(v, 10, 62);
-  put32(v, 14, 40);
-  put32(v, 18, cx);
-  put32(v, 22, cy);
-  put16(v, 26, 1);
-  put16(v, 28, 1);
-  v[58] = v[59] = v[60] = 0xFF;  // entry 1 white
-  for (ULONG y = 0; y < cy; y++)
-    for (ULONG x = 0; x < cx / 2; x++) v[62 + size_t(y) * cbRow + x / 8] |= BYTE(0x80 >> (x % 8));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), (std::streamsize)v.size());
+  WriteWindowsBitmap(path.string(), cx, cy, 1, {0x000000, 0xFFFFFF}, [cx](ULONG x, ULONG) { return x < cx / 2 ? 1u : 0u; });
 }
 
 }  // namespace

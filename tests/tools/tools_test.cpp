@@ -31,6 +31,7 @@
 #include "tools/pointers.h"
 #include "tools_support.h"
 #include "support/headless_environment.h"
+#include "support/packed_pels.h"
 
 namespace fs = std::filesystem;
 
@@ -347,18 +348,12 @@ class FileIconTest : public ::testing::Test {
     info.bmi.cy = cy;
     info.bmi.cPlanes = 1;
     info.bmi.cBitCount = cBitCount == 1 ? 1 : 24;
-    ULONG cbRow = (cx * info.bmi.cBitCount + 31) / 32 * 4;
+    ULONG cbRow = row_len(cx, info.bmi.cBitCount);
     std::vector<BYTE> bits(cbRow * cy);
     for (ULONG y = 0; y < cy; ++y)
       for (ULONG x = 0; x < cx; ++x) {
         bool fLeft = x < cx / 2;
-        if (cBitCount == 1) {
-          if (!fLeft) bits[y * cbRow + x / 8] |= BYTE(0x80 >> (x % 8));
-          continue;
-        }
-        ULONG c = fLeft ? a : b;
-        BYTE* p = &bits[y * cbRow + x * 3];
-        p[0] = BYTE(c), p[1] = BYTE(c >> 8), p[2] = BYTE(c >> 16);
+        set_pel_of(&bits[y * cbRow], x, info.bmi.cBitCount, cBitCount == 1 ? (fLeft ? 0 : 1) : (fLeft ? a : b));
       }
     if (cBitCount == 1) {
       info.bmi.argbColor[0] = RGB2{0, 0, 255, 0};
