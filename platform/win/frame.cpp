@@ -117,6 +117,18 @@ void system_command(HWND hwnd, USHORT cmd) {
   }
 }
 
+// A command a menu sent for an item that cannot be chosen (disabled, or in a
+// disabled submenu) is not carried out, whoever posted it.
+bool from_disabled_item(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp2) != CMDSRC_MENU) return false;
+  HWND menu = NULLHANDLE;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex());
+    if (Window* w = find_window_locked(hwnd)) menu = child_from_id_locked(*w, msg == WM_SYSCOMMAND ? FID_SYSMENU : FID_MENU);
+  }
+  return menu && menu_item_disabled(menu, SHORT1FROMMP(mp1));
+}
+
 MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_SETWINDOWPARAMS: {
@@ -137,9 +149,12 @@ MRESULT EXPENTRY frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_SYSCOMMAND:
+      if (from_disabled_item(hwnd, msg, mp1, mp2)) return nullptr;
       system_command(hwnd, SHORT1FROMMP(mp1));
       return nullptr;
     case WM_COMMAND:
+      if (from_disabled_item(hwnd, msg, mp1, mp2)) return nullptr;
+      [[fallthrough]];
     case WM_CONTROL:
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -56,6 +56,22 @@ MenuItem* find_item_locked(HWND hwnd, USHORT id, bool deep, HWND* holder, int de
   return nullptr;
 }
 
+// Whether an item cannot be chosen: it is disabled, or it hangs in a submenu
+// whose own item is.  -1 when the menu (and its submenus) has no such item.
+// Caller holds the registry mutex.
+int item_disabled_locked(HWND hwnd, USHORT id, int depth = 0) {
+  MenuModel* m = menu_locked(hwnd);
+  if (!m || depth > 16) return -1;
+  for (const MenuItem& it : m->items)
+    if (it.id == id && !(it.style & MIS_SEPARATOR)) return (it.attr & MIA_DISABLED) ? 1 : 0;
+  for (const MenuItem& it : m->items)
+    if (it.submenu) {
+      int d = item_disabled_locked(it.submenu, id, depth + 1);
+      if (d >= 0) return (d || (it.attr & MIA_DISABLED)) ? 1 : 0;
+    }
+  return -1;
+}
+
 void fill_menuitem(const MenuItem& it, SHORT pos, PMENUITEM pmi) {
   pmi->iPosition = pos;
   pmi->afStyle = it.style;
@@ -128,8 +144,9 @@ MRESULT query_item_text(HWND hwnd, USHORT id, USHORT cchMax, PSZ buf) {
   return MRFROMSHORT(it->text.size());
 }
 
-// Chooses an item as a click would: nothing for a disabled item or a
-// submenu; otherwise the command goes to the owner of the top menu.
+// Chooses an item as a click would: nothing for a disabled item, an item of
+// a disabled submenu, or a submenu; otherwise the command goes to the owner
+// of the top menu.
 MRESULT select_item(HWND hwnd, USHORT id, bool deep) {
   USHORT style = 0;
   HWND top = hwnd;
@@ -145,6 +162,7 @@ MRESULT select_item(HWND hwnd, USHORT id, bool deep) {
       if (!p || p->kind != KIND_MENU) break;
       top = p->hwnd;
     }
+    if (item_disabled_locked(top, id) == 1) return MRFROMLONG(FALSE);
   }
   HWND owner = WinQueryWindow(top, QW_OWNER);
   if (!owner) return MRFROMLONG(FALSE);
@@ -312,8 +330,7 @@ ULONG menu_model_items_locked(HWND hwnd, PPMVXMENUITEM pitems, ULONG cMax) {
 
 bool menu_item_disabled(HWND hwndMenu, USHORT id) {
   std::lock_guard<std::mutex> lock(registry_mutex());
-  MenuItem* it = find_item_locked(hwndMenu, id, true, nullptr);
-  return it && (it->attr & MIA_DISABLED);
+  return item_disabled_locked(hwndMenu, id) == 1;
 }
 
 HWND load_menu(HWND hwndOwner, HWND hwndParent, ULONG idMenu, ULONG idWindow) {

@@ -168,6 +168,33 @@ TEST_F(FrameTest, ChoosingAnItemPostsItsCommandUnlessDisabled) {
   ExpectSequence(Log().Take(), {{client_, WM_COMMAND, 445}});
 }
 
+TEST_F(FrameTest, NoCommandComesFromAnItemThatCannotBeChosen) {
+  // Export's submenu is disabled; its item keeps its own attribute.
+  ASSERT_TRUE(LONGFROMMR(WinSendMsg(menu_, MM_SETITEMATTR, MPFROM2SHORT(430, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED))));
+  EXPECT_FALSE(LONGFROMMR(WinSendMsg(menu_, MM_SELECTITEM, MPFROM2SHORT(431, TRUE), 0)));
+  struct Case {
+    const char* name;
+    USHORT id, source;
+    bool arrives;
+  } const cases[] = {
+      {"an item of a disabled submenu", 431, CMDSRC_MENU, false},
+      {"a disabled item", 410, CMDSRC_MENU, false},
+      {"an enabled item", 445, CMDSRC_MENU, true},
+      {"the program's own command", 410, CMDSRC_OTHER, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().Clear();
+    WinPostMsg(frame_, WM_COMMAND, MPFROMSHORT(c.id), MPFROM2SHORT(c.source, TRUE));
+    Pump();
+    std::vector<LoggedMsg> got = Log().Take();
+    if (c.arrives)
+      ExpectSequence(got, {{client_, WM_COMMAND, c.id}});
+    else
+      EXPECT_TRUE(got.empty());
+  }
+}
+
 struct KeyCase {
   const char* name;
   USHORT fs, ch, vk;

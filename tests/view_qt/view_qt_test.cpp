@@ -129,6 +129,8 @@ const MENUITEMDEF kMenu[] = {
     {0, 900, "~Help", MIS_TEXT | MIS_SUBMENU, 0, 0},
     {1, 901, "Using ~help", MIS_TEXT, MIA_CHECKED, 0},
     {1, 905, nullptr, MIS_BITMAP, 0, 20},
+    {1, 906, "~More", MIS_TEXT | MIS_SUBMENU, MIA_DISABLED, 0},
+    {2, 907, "~Tips", MIS_TEXT, 0, 0},
 };
 // Bitmap 20: 6 x 4 pels of blue, rows of 20 bytes.
 const BYTE kBlueBits[4 * 20] = {
@@ -373,6 +375,27 @@ TEST_F(QtView, MenuChoicesAndEnabledAcceleratorsBecomeCommands) {
   ASSERT_TRUE(pump_until([] { return !g_seen.chars.empty(); }));
   EXPECT_EQ(g_seen.commands, (std::vector<USHORT>{410}));
   EXPECT_EQ(g_seen.chars, (std::vector<USHORT>{VK_PAGEDOWN}));
+}
+
+TEST_F(QtView, ADisabledSubmenuStaysShutAfterItsWindowWasDisabledAndEnabled) {
+  // A modal dialog disables its owner and enables it again at its end; Qt
+  // then enables the menus of the menu bar with it.
+  QMenu* help = menu_named(top_->findChild<QMenuBar*>(), QStringLiteral("&Help"));
+  ASSERT_TRUE(help);
+  QAction* more = help->actions().value(2);
+  ASSERT_TRUE(more && more->menu());
+  EXPECT_FALSE(more->isEnabled());
+  WinEnableWindow(frame_, FALSE);
+  ASSERT_TRUE(pump_until([this] { return !top_->isEnabled(); }));
+  WinEnableWindow(frame_, TRUE);
+  ASSERT_TRUE(pump_until([this] { return top_->isEnabled(); }));
+  EXPECT_FALSE(more->isEnabled());
+  EXPECT_FALSE(more->menu()->isEnabled());
+  // Were the view to offer its item anyway, no command comes of it.
+  more->menu()->actions().value(0)->trigger();
+  help->actions().value(0)->trigger();
+  ASSERT_TRUE(pump_until([] { return !g_seen.commands.empty(); }));
+  EXPECT_EQ(g_seen.commands, (std::vector<USHORT>{901}));
 }
 
 TEST_F(QtView, MouseReachesTheClientWithTheOriginBottomLeft) {

@@ -284,7 +284,11 @@ class MenuBarWidget : public QMenuBar {
   void update_action(QAction* a, const PMVXMENUITEM& it) {
     if (!a || (it.afStyle & MIS_SEPARATOR)) return;
     if (!(it.afStyle & MIS_BITMAP)) a->setText(mnemonic_text(it.szText));
-    a->setEnabled(!(it.afAttribute & MIA_DISABLED));
+    bool enabled = !(it.afAttribute & MIA_DISABLED);
+    a->setEnabled(enabled);
+    // Qt enables a submenu's action again after a modal loop (a dialog's end):
+    // the menu itself stays disabled, so that it does not open.
+    if (QMenu* m = a->menu()) m->setEnabled(enabled);
     bool checked = (it.afAttribute & MIA_CHECKED) != 0;
     if (!it.hwndSubMenu) {
       a->setCheckable(checked);
