@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <deque>
 #include <tuple>
 
@@ -50,10 +51,12 @@ bool same_name(const std::string& a, const char* b) {
 }
 
 // fontconfig's own configuration is released at exit, or leak checkers
-// report its buffers.
+// report its buffers.  Reading the configuration takes far more stack than a
+// program thread may have (the work thread's 80 KB), so it is read on a
+// thread of the system's own stack size.
 void init_fontconfig() {
   static bool fDone = [] {
-    FcInit();
+    std::thread([] { FcInit(); }).join();
     std::atexit([] { FcFini(); });
     return true;
   }();

@@ -4,12 +4,14 @@
 // does, while the test looks at it and answers it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "core/message_dialog.h"
 #include "pmvx/automation.h"
+#include "pmvx/gpi.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ struct Shown {
   bool fCentred = false;
   LONG lAlarm = -1;  // WA_* of the beep, -1 for none
   ULONG ulResult = 0;
+  std::string sWholeText;                    // the text item's text, however long
+  SWP swpDlg{}, swpCaption{}, swpText{}, swpButton{};
 };
 
 std::string text_of(HWND hwndDlg, USHORT id) {
@@ -63,8 +67,14 @@ Shown run_and_look(std::function<ULONG()> run) {
     shown.fCloseDisabled =
         LONGFROMMR(WinSendMsg(WinWindowFromID(hwndDlg, FID_SYSMENU), MM_QUERYITEMATTR,
                               MPFROM2SHORT(SC_CLOSE, TRUE), MPFROMSHORT(MIA_DISABLED))) == MIA_DISABLED;
-    SWP swp;
-    WinQueryWindowPos(hwndDlg, &swp);
+    std::string whole(65536, '\0');
+    whole.resize(WinQueryDlgItemText(hwndDlg, IDT_MSG_TEXT, LONG(whole.size()), whole.data()));
+    shown.sWholeText = whole;
+    WinQueryWindowPos(hwndDlg, &shown.swpDlg);
+    WinQueryWindowPos(WinWindowFromID(hwndDlg, IDT_MSG_CAPTION), &shown.swpCaption);
+    WinQueryWindowPos(WinWindowFromID(hwndDlg, IDT_MSG_TEXT), &shown.swpText);
+    WinQueryWindowPos(WinWindowFromID(hwndDlg, IDB_MSG_BUTTON1), &shown.swpButton);
+    SWP swp = shown.swpDlg;
     shown.fCentred = swp.x == (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2 &&
                      swp.y == (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
     PMVXEVENT aev[16];
@@ -159,6 +169,91 @@ TEST(MessageDialog, ShowMessageStyles) {
     EXPECT_EQ(s.sCountdown, " ");
     EXPECT_EQ(s.lAlarm, c.lAlarm);
     EXPECT_EQ(s.ulResult, c.usResult);
+  }
+}
+
+// Lines the text takes in cx pels as WinDrawText breaks it, and the height
+// of one, in the default font.
+LONG count_lines(const std::string& text, LONG cx, LONG* pcyLine) {
+  HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+  HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL size{0, 0};
+  HPS hps = GpiCreatePS(hab, hdc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  FONTMETRICS fm;
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  *pcyLine = fm.lMaxBaselineExt;
+  LONG c = 0;
+  for (size_t at = 0; at < text.size() && c < 1000; ++c) {
+    RECTL rcl = {0, 0, cx, fm.lMaxBaselineExt};
+    LONG n = WinDrawText(hps, LONG(text.size() - at), text.data() + at, &rcl, 0, 0, DT_QUERYEXTENT | DT_WORDBREAK);
+    if (n <= 0) break;
+    at += size_t(n);
+  }
+  GpiDestroyPS(hps);
+  DevCloseDC(hdc);
+  return c;
+}
+
+std::string words(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::string("/home/user/pictures/tool") + std::to_string(i);
+  return s;
+}
+
+// The dialog holds every line of its message: two lines in the template's
+// layout, more in a taller dialog with the buttons where they were, and no
+// taller than the screen, where a longer message ends in "...".
+TEST(MessageDialog, GrowsToHoldTheMessage) {
+  Shown two = run_and_look([] {
+    DLGPARMS dp;
+    SetMessageDlgParms(&dp, MSGF_OK, "caption", "A short message.");
+    return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, MessageDlgProc, NULLHANDLE, IDD_MESSAGE, &dp);
+  });
+  LONG cyLine = 0;
+  ASSERT_GT(two.swpText.cy, 0);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool grows, cut;
+  } const cases[] = {
+      {"two lines", words(3), false, false},
+      {"ten lines", words(40), true, false},
+      {"a line feed starts a line", "First line.\nSecond line.\nThird line.\nFourth line.", true, false},
+      {"more than the screen holds", words(3000), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shown s = run_and_look([&] {
+      DLGPARMS dp;
+      SetMessageDlgParms(&dp, MSGF_OK_STOP, "caption", c.text.c_str());
+      return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, MessageDlgProc, NULLHANDLE, IDD_MESSAGE, &dp);
+    });
+    EXPECT_EQ(s.swpDlg.cy > two.swpDlg.cy, c.grows);
+    EXPECT_EQ(s.swpDlg.cy - two.swpDlg.cy, s.swpText.cy - two.swpText.cy);
+    // The caption stays above the text, the buttons at the bottom.
+    EXPECT_EQ(s.swpCaption.y - (s.swpText.y + s.swpText.cy), two.swpCaption.y - (two.swpText.y + two.swpText.cy));
+    EXPECT_EQ(s.swpButton.y, two.swpButton.y);
+    EXPECT_TRUE(s.fCentred);
+    EXPECT_LE(s.swpDlg.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    if (c.cut) {
+      ASSERT_GT(s.sWholeText.size(), 3u);
+      EXPECT_EQ(s.sWholeText.substr(s.sWholeText.size() - 3), "...");
+      EXPECT_EQ(c.text.compare(0, s.sWholeText.size() - 3, s.sWholeText, 0, s.sWholeText.size() - 3), 0);
+    } else {
+      EXPECT_EQ(s.sWholeText, c.text);
+    }
+    // Every line the text takes fits the item.
+    std::string flat = s.sWholeText;
+    LONG cLines = 0;
+    for (size_t at = 0; at <= flat.size();) {
+      size_t end = std::min(flat.find('\n', at), flat.size());
+      cLines += std::max<LONG>(1, count_lines(flat.substr(at, end - at), s.swpText.cx, &cyLine));
+      at = end + 1;
+    }
+    EXPECT_LE(cLines * cyLine, s.swpText.cy);
+    if (c.grows) {
+      EXPECT_EQ(cLines * cyLine, s.swpText.cy);
+    }
   }
 }
 
