@@ -2,7 +2,9 @@
 // (TIFF 6.0 section 10): modified Huffman run lengths of ITU-T T.4, no
 // end-of-line codes, every row starting on a byte boundary, white runs as
 // 0 bits and black runs as 1 bits.  The bits are read from the most
-// significant bit of each byte; FillOrder is not looked at.
+// significant bit of each byte; FillOrder is not looked at.  The bit reader,
+// the runs and the painting of a run serve the Group 3 and 4 decoder of
+// tiff_fax.cpp too.
 #pragma once
 
 #include "decoders/tiff/tiff.h"

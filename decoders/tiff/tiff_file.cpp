@@ -2,8 +2,9 @@
 // plane of chunky samples, first row at the top.  This file reads the header,
 // the first image file directory and its tags, builds the colour table, the
 // bitmap and the type text, and hands each strip to the strip decoder of its
-// compression (tiff.h lists them).  The rows themselves are the strip
-// decoders' business.
+// compression (tiff.h lists them), or the tiles of a tiled image to
+// DecodeTiles with the codec of their compression.  The rows themselves are
+// the codecs' business.
 //
 // Where a file breaks the structure, the decoder answers as follows (all in
 // this file):
