@@ -171,26 +171,31 @@ BYTE program_pel(int x, int y) {
 
 // --- the About item's button ---------------------------------------------------------------
 
-// A 5 x 7 pel face for the letters of "Program Information...", one string
-// of seven rows per glyph, "#" for a set pel.
+// A 5 x 9 pel face for the letters of "Program Information...", one string
+// of nine rows per glyph, "#" for a set pel: seven rows down to the line the
+// letters stand on and two below it for the tail of the "g" (a tail that
+// ended on that line would read as an underlined mnemonic).
+#define GLYPH_ROWS 9
 struct Glyph {
   char ch;
-  const char* rows[7];
+  const char* rows[GLYPH_ROWS];
 };
+#define NO_TAIL ".....", "....."
 const Glyph aGlyphs[] = {
-    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
-    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
-    {'r', {".....", ".....", "#.##.", "##..#", "#....", "#....", "#...."}},
-    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},
-    {'g', {".....", ".####", "#...#", "#...#", ".####", "....#", ".###."}},
-    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####"}},
-    {'m', {".....", ".....", "##.#.", "#.#.#", "#.#.#", "#.#.#", "#.#.#"}},
-    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
-    {'f', {"..##.", ".#..#", ".#...", "###..", ".#...", ".#...", ".#..."}},
-    {'t', {".#...", ".#...", "###..", ".#...", ".#...", ".#..#", "..##."}},
-    {'i', {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."}},
-    {'.', {".....", ".....", ".....", ".....", ".....", ".##..", ".##.."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#....", NO_TAIL}},
+    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###.", NO_TAIL}},
+    {'r', {".....", ".....", "#.##.", "##..#", "#....", "#....", "#....", NO_TAIL}},
+    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###.", NO_TAIL}},
+    {'g', {".....", ".....", ".####", "#...#", "#...#", "#...#", ".####", "....#", ".###."}},
+    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####", NO_TAIL}},
+    {'m', {".....", ".....", "##.#.", "#.#.#", "#.#.#", "#.#.#", "#.#.#", NO_TAIL}},
+    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#", NO_TAIL}},
+    {'f', {"..##.", ".#..#", ".#...", "###..", ".#...", ".#...", ".#...", NO_TAIL}},
+    {'t', {".#...", ".#...", "###..", ".#...", ".#...", ".#..#", "..##.", NO_TAIL}},
+    {'i', {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###.", NO_TAIL}},
+    {'.', {".....", ".....", ".....", ".....", ".....", ".##..", ".##..", NO_TAIL}},
 };
+#undef NO_TAIL
 
 const Glyph* find_glyph(char ch) {
   for (const Glyph& g : aGlyphs)
@@ -216,12 +221,12 @@ std::vector<BYTE> make_button_bits(void) {
       else if (x == cx - 2 || y == BUTTON_CY - 2) set(x, y, C_DARKGRAY);
       else if (x <= 1 || y <= 1) set(x, y, C_WHITE);
     }
-  const ULONG yText = (BUTTON_CY - 7) / 2;
+  const ULONG yText = (BUTTON_CY - GLYPH_ROWS) / 2;
   ULONG x0 = BUTTON_MARGIN;
   for (const char* p = BUTTON_TEXT; *p; p++, x0 += GLYPH_ADVANCE) {
     const Glyph* g = find_glyph(*p);
     if (!g) continue;
-    for (ULONG r = 0; r < 7; r++)
+    for (ULONG r = 0; r < GLYPH_ROWS; r++)
       for (ULONG c = 0; c < 5; c++)
         if (g->rows[r][c] == '#') set(x0 + c, yText + r, C_BLACK);
   }

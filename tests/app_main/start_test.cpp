@@ -124,6 +124,20 @@ TEST(ProgramPictures, TheAboutBitmapIsARaisedButton) {
   GpiSetBitmap(hps, hbm);
   POINTL ptlTopLeft = {0, (LONG)bmih.cy - 1}, ptlBottomRight = {(LONG)bmih.cx - 1, 0};
   EXPECT_NE(GpiQueryPel(hps, &ptlTopLeft), GpiQueryPel(hps, &ptlBottomRight)) << "light and dark edges";
+  // The text shows no mnemonic: the "g"s hang below the line that the "P"
+  // stands on, rather than ending on it as an underline would.
+  LONG lText = GpiQueryPel(hps, &ptlBottomRight);  // the black of the edge and the text
+  auto lowest_dark_row = [&](LONG xFrom, LONG xTo) {
+    for (LONG y = 2; y < (LONG)bmih.cy - 2; ++y)
+      for (LONG x = xFrom; x < xTo; ++x) {
+        POINTL ptl = {x, y};
+        if (GpiQueryPel(hps, &ptl) == lText) return y;
+      }
+    return -1;
+  };
+  LONG yP = lowest_dark_row(2, 14), yAll = lowest_dark_row(2, (LONG)bmih.cx - 2);
+  ASSERT_GT(yP, 0);
+  EXPECT_LT(yAll, yP);
   GpiSetBitmap(hps, NULLHANDLE);
   GpiDeleteBitmap(hbm);
   GpiDestroyPS(hps);

@@ -187,7 +187,8 @@ QImage bitmap_resource(ULONG id) {
   return img;
 }
 
-// A bitmap item: the picture, chosen with a click like any item.
+// A bitmap item: the picture, chosen with a click like any item, or with
+// Enter when the arrows brought the menu's highlight to it (a frame shows it).
 class BitmapItem : public QLabel {
  public:
   BitmapItem(QAction* action, const QImage& img) : action_(action) {
@@ -196,6 +197,21 @@ class BitmapItem : public QLabel {
   }
 
  protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLabel::paintEvent(e);
+    QMenu* menu = qobject_cast<QMenu*>(parentWidget());
+    if (!menu || !action_ || menu->activeAction() != action_) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
+  void showEvent(QShowEvent* e) override {
+    QLabel::showEvent(e);
+    if (auto* menu = qobject_cast<QMenu*>(parentWidget()))
+      if (!hover_)
+        hover_ = QObject::connect(menu, &QMenu::hovered, this, [this](QAction*) { update(); });
+  }
+
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && action_ && action_->isEnabled()) {
       action_->trigger();
@@ -206,6 +222,7 @@ class BitmapItem : public QLabel {
 
  private:
   QPointer<QAction> action_;
+  QMetaObject::Connection hover_;
 };
 
 class MenuBarWidget : public QMenuBar {
