@@ -45,19 +45,33 @@ bool key_matches(const ACCEL& a, USHORT fs, USHORT ch, USHORT vk) {
 
 }  // namespace
 
+// The frame in which Alt went down with no other key pressed since.
+thread_local HWND t_alt_alone = NULLHANDLE;
+
 void translate_accelerators(PQMSG pqmsg) {
   if (pqmsg->msg != WM_CHAR || !pqmsg->hwnd) return;
   HWND frame = frame_of(pqmsg->hwnd);
+  USHORT fs = SHORT1FROMMP(pqmsg->mp1);
+  // Alt pressed and let go with no other key between is the menu bar's key,
+  // as F10 is.
+  bool alt = (fs & KC_VIRTUALKEY) && SHORT2FROMMP(pqmsg->mp2) == VK_ALT, alt_alone = false;
+  if (alt && !(fs & KC_KEYUP)) {
+    if (!(fs & KC_PREVDOWN)) t_alt_alone = frame;
+  } else if (alt) {
+    alt_alone = frame && t_alt_alone == frame;
+    t_alt_alone = NULLHANDLE;
+  } else if (!(fs & KC_KEYUP)) {
+    t_alt_alone = NULLHANDLE;
+  }
   HACCEL h = frame ? frame_accel(frame) : NULLHANDLE;
   if (!h) h = t_queue_accel;
   if (h && WinTranslateAccel(current_hab(), frame ? frame : pqmsg->hwnd, h, pqmsg)) return;
   // The help keys, when the window has help.
   if (pmvx::help::translate_help_key(pqmsg)) return;
-  // The desktop's own key: F10 takes the keyboard to a frame's menu bar.
-  USHORT fs = SHORT1FROMMP(pqmsg->mp1);
-  if (!frame || (fs & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT)) || !(fs & KC_VIRTUALKEY) ||
-      SHORT2FROMMP(pqmsg->mp2) != VK_F10)
-    return;
+  // The desktop's own keys: F10 (or Alt alone) takes the keyboard to a frame's menu bar.
+  bool f10 = !(fs & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT)) && (fs & KC_VIRTUALKEY) &&
+             SHORT2FROMMP(pqmsg->mp2) == VK_F10;
+  if (!frame || !(f10 || alt_alone)) return;
   {
     std::lock_guard<std::mutex> lock(registry_mutex());
     Window* w = find_window_locked(frame);

@@ -219,4 +219,37 @@ TEST_F(ActivationTest, F10TakesTheKeyboardToTheMenuBar) {
   WinDestroyWindow(with_menu);
 }
 
+TEST_F(ActivationTest, AltPressedAndLetGoAloneTakesTheKeyboardToTheMenuBar) {
+  HWND client = NULLHANDLE;
+  HWND with_menu = frame("Menu", 10, 10, &client, true);
+  HWND menu = WinWindowFromID(with_menu, FID_MENU);
+  ASSERT_TRUE(menu);
+  struct Key {
+    USHORT fs, ch, vk;
+  };
+  const Key alt_down = {KC_VIRTUALKEY | KC_ALT, 0, VK_ALT}, alt_again = {KC_VIRTUALKEY | KC_ALT | KC_PREVDOWN, 0, VK_ALT},
+            alt_up = {KC_VIRTUALKEY | KC_KEYUP | KC_PREVDOWN, 0, VK_ALT}, f_down = {KC_CHAR | KC_ALT, 'f', 0},
+            f_up = {KC_CHAR | KC_ALT | KC_KEYUP | KC_PREVDOWN, 'f', 0};
+  struct Case {
+    const char* what;
+    HWND* to;
+    std::vector<Key> keys;
+    bool opens;
+  } const cases[] = {
+      {"Alt down and up", &client, {alt_down, alt_up}, true},
+      {"Alt held (the key repeats) and let go", &client, {alt_down, alt_again, alt_again, alt_up}, true},
+      {"Alt+F", &client, {alt_down, f_down, f_up, alt_up}, false},
+      {"Alt let go without its press", &client, {alt_up}, false},
+      {"Alt in a frame without a menu", &main_client_, {alt_down, alt_up}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_menu_mode.clear();
+    for (const Key& k : c.keys) WinPostMsg(*c.to, WM_CHAR, MPFROMSH2CH(k.fs, 1, 0), MPFROM2SHORT(k.ch, k.vk));
+    dispatch_all();
+    EXPECT_EQ(g_menu_mode, c.opens ? std::vector<HWND>{menu} : std::vector<HWND>{});
+  }
+  WinDestroyWindow(with_menu);
+}
+
 }  // namespace

@@ -187,6 +187,20 @@ TEST_F(QtActivation, TheWindowTheDesktopActivatesIsOnTopUnderThePointer) {
   }
 }
 
+TEST_F(QtActivation, AltAloneOpensTheFirstMenu) {
+  auto* bar = main_top_->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::sendEvent(main_top_, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QApplication::sendEvent(main_top_, &release);
+  EXPECT_TRUE(pump_until([&] { return bar->activeAction() && bar->activeAction()->menu() &&
+                                      bar->activeAction()->menu()->isVisible(); }));
+  ASSERT_TRUE(bar->activeAction());
+  EXPECT_EQ(bar->activeAction()->text(), QStringLiteral("&File"));
+  bar->activeAction()->menu()->close();
+}
+
 TEST_F(QtActivation, F10OpensTheFirstMenu) {
   auto* bar = main_top_->findChild<QMenuBar*>();
   ASSERT_TRUE(bar);
