@@ -57,10 +57,30 @@ typedef struct _TIFFSTRIP {
   ULONG ulBytePos;      // LZW: bytes of the current row decoded so far
   USHORT usCompression;
   ULONG ulT4Options;    // Compression 3
+  // Pixels of 16-bit samples or with extra samples ("sample rows"): their
+  // rows are made 8-bit grey or 24-bit here (FinishStripRow).
+  BOOL fSampleRows;
+  USHORT cSamples;      // samples a pixel, extra samples included
+  USHORT cColorSamples; // 1 grey, 3 RGB
+  USHORT cBitsPerSample;  // 8 or 16
+  BOOL fBigEndian;      // 16-bit samples are stored high byte first (MM)
+  USHORT usAlpha;       // TIFF_ALPHA_*: what the first extra sample is
+  BOOL fInvertGrey;     // WhiteIsZero grey made RGB
+  BYTE abBackground[3]; // alpha is composed on it: red, green, blue
 } TIFFSTRIP, *PTIFFSTRIP;
 
-// FinishFileRow of a strip's row.
-#define FINISH_STRIP_ROW(pts, pbRow) FinishFileRow((pbRow), (pts)->cbRow, (pts)->cBitsPerPel, (pts)->cx)
+#define TIFF_ALPHA_NONE 0         // no extra sample, or one that is no alpha
+#define TIFF_ALPHA_ASSOCIATED 1   // colours already multiplied by alpha
+#define TIFF_ALPHA_UNASSOCIATED 2
+
+// A strip's row in the file's form into the bitmap's form, in place: the
+// buffer holds cbRow bytes and the bitmap's row, whichever is longer.
+void FinishStripRow(PTIFFSTRIP pts, PBYTE pbRow);
+#define FINISH_STRIP_ROW(pts, pbRow) FinishStripRow((pts), (pbRow))
+
+// Undoes horizontal differencing on cPels pixels of cSamples samples of
+// 8 or 16 bits (16-bit arithmetic on 16-bit samples, in the file's order).
+void UndoSampleDifferencing(PBYTE pbRow, ULONG cPels, USHORT cSamples, USHORT cBitsPerSample, BOOL fBigEndian);
 
 // Each strip decoder returns TIFF_OK when the strip is done, TIFF_BAD_DATA
 // for bad data (the band being collected is not written and *plRowPos stays

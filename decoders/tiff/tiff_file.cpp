@@ -85,6 +85,7 @@ enum {
   TAG_TILE_WIDTH = 322,
   TAG_TILE_LENGTH = 323,
   TAG_TILE_OFFSETS = 324,
+  TAG_EXTRA_SAMPLES = 338,
   TAG_SAMPLE_FORMAT = 339,
 };
 #define FILL_ORDER_LOWEST_FIRST 2
@@ -110,6 +111,9 @@ typedef struct _TIFFTAGS {
   USHORT usPredictor;
   USHORT usFillOrder;
   USHORT usSampleFormat;
+  USHORT cExtraSamples;
+  USHORT usExtraSample;       // the first extra sample's meaning
+  BOOL fBigEndian;            // MM
   ULONG ulT4Options;
   BOOL fTiled;
   ULONG ulTileWidth;
@@ -174,6 +178,7 @@ USHORT read_header(PDECSTREAM pds, const TIFFORDER** ppto, PIMAGEINFO piis, TIFF
   if ((*ppto)->pfnShort(ab + 2) != 42) return TIFF_NOT_TIFF;
   snprintf(piis->szType, sizeof piis->szType, "TIFF %c%c", ab[0], ab[1]);
   ptt->ulFirstIFD = (*ppto)->pfnLong(ab + 4);
+  ptt->fBigEndian = *ppto == &orderMM;
   return TIFF_OK;
 }
 
@@ -302,6 +307,23 @@ USHORT read_tag(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFT
     // One value a sample; the first stands for all (they differ in no image
     // the decoder reads).
     case TAG_SAMPLE_FORMAT: ptt->usSampleFormat = pto->pfnFieldShort(pbEntry + 8); break;
+    case TAG_EXTRA_SAMPLES: {
+      // Only the first extra sample can be alpha that is used; the others
+      // are dropped with it.
+      ULONG cValues = pto->pfnLong(pbEntry + 4);
+      ptt->cExtraSamples = (USHORT)(cValues > 0xFFFF ? 0xFFFF : cValues);
+      BYTE ab[2];
+      const BYTE* pbInline;
+      if (cValues == 0) break;
+      if (!seek_values(pds, pto, pbEntry, cValues, 2, &pbInline)) return TIFF_NOT_TIFF;
+      if (pbInline) {
+        ptt->usExtraSample = pto->pfnShort(pbInline);
+      } else {
+        if (!ReadStream(pds, ab, 2)) return TIFF_NOT_TIFF;
+        ptt->usExtraSample = pto->pfnShort(ab);
+      }
+      break;
+    }
     case TAG_STRIP_OFFSETS: return read_strip_table(pds, pto, pbEntry, &ptt->cStrips, &ptt->aulStripOffsets);
     case TAG_ORIENTATION: ptt->usOrientation = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_SAMPLES_PER_PIXEL: ptt->usSamplesPerPixel = pto->pfnFieldShort(pbEntry + 8); break;
@@ -344,15 +366,51 @@ USHORT read_directory(PDECSTREAM pds, const TIFFORDER* pto, TIFFTAGS* ptt) {
   return usStatus;
 }
 
+BOOL is_ccitt(USHORT usCompression);
+
 // --- what the tags give ------------------------------------------------------------
 
 typedef struct _TIFFSHAPE {
+  BOOL fSampleRows;     // 16-bit samples or extra samples, made 8 or 24 bits
+  USHORT cColorSamples;
+  USHORT usAlpha;
   USHORT cBitsPerPel;   // t
   USHORT cBitCount;     // the bitmap's
   ULONG cColors;        // n, 0 above 8 bits
   ULONG cbRow;          // r
   ULONG cbStride;       // s
 } TIFFSHAPE;
+
+USHORT set_shape(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t, USHORT cBitCount);
+
+// Grey or RGB of 16-bit samples, or with extra samples: made 8-bit grey, or
+// 24-bit where there is colour or alpha to compose.
+BOOL is_sample_rows(const TIFFTAGS* ptt) {
+  return ptt->usBitsPerSample == 16 || (ptt->cExtraSamples > 0 && ptt->usBitsPerSample == 8);
+}
+
+USHORT check_sample_rows(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t) {
+  if (ptt->usBitsPerSample != 8 && ptt->usBitsPerSample != 16) return TIFF_UNSUPPORTED;
+  if (ptt->cExtraSamples >= ptt->usSamplesPerPixel) return TIFF_UNSUPPORTED;
+  USHORT cColor = (USHORT)(ptt->usSamplesPerPixel - ptt->cExtraSamples);
+  switch (ptt->usPhotometric) {
+    case PHOTOMETRIC_WHITE_IS_ZERO:
+    case PHOTOMETRIC_BLACK_IS_ZERO:
+      if (cColor != 1) return TIFF_UNSUPPORTED;
+      break;
+    case PHOTOMETRIC_RGB:
+      if (cColor != 3) return TIFF_UNSUPPORTED;
+      break;
+    default: return TIFF_UNSUPPORTED;  // 16-bit palettes, masks
+  }
+  if (is_ccitt(ptt->usCompression)) return TIFF_UNSUPPORTED;
+  psh->fSampleRows = TRUE;
+  psh->cColorSamples = cColor;
+  psh->usAlpha = TIFF_ALPHA_NONE;
+  if (ptt->cExtraSamples > 0 && (ptt->usExtraSample == TIFF_ALPHA_ASSOCIATED || ptt->usExtraSample == TIFF_ALPHA_UNASSOCIATED))
+    psh->usAlpha = ptt->usExtraSample;
+  return set_shape(ptt, psh, t, cColor == 1 && psh->usAlpha == TIFF_ALPHA_NONE ? 8 : 24);
+}
 
 // The checks that come before any handle is made.
 USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
@@ -367,7 +425,9 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
     return TIFF_NOT_TIFF;
   }
   ULONG t = (ULONG)ptt->usSamplesPerPixel * ptt->usBitsPerSample;
-  if (t == 0 || (t > 8 && t != 24)) return TIFF_UNSUPPORTED;
+  if (t == 0) return TIFF_UNSUPPORTED;
+  if (is_sample_rows(ptt)) return check_sample_rows(ptt, psh, t);
+  if (t > 8 && t != 24) return TIFF_UNSUPPORTED;
   // Pixels of several samples are RGB of 8 bits a sample; one sample of 24
   // bits is no RGB.
   if ((ptt->usSamplesPerPixel > 1 || t == 24) && (ptt->usSamplesPerPixel != 3 || ptt->usBitsPerSample != 8))
@@ -375,11 +435,16 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
   // Group 3 and 4 code two colours only.
   if ((ptt->usCompression == TIFF_COMPRESSION_CCITT_T4 || ptt->usCompression == TIFF_COMPRESSION_CCITT_T6) && t != 1)
     return TIFF_UNSUPPORTED;
+  // 1 bit stays, 2 bits widen to 4, 4 stay, 3 and 5 to 7 unpack to 8.
+  return set_shape(ptt, psh, t, t == 1 ? 1 : t == 2 || t == 4 ? 4 : t <= 8 ? 8 : 24);
+}
+
+USHORT set_shape(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t, USHORT cBitCount) {
   if (ptt->ulRowsPerStrip == 0 || ptt->ulRowsPerStrip > ptt->ulLength) ptt->ulRowsPerStrip = ptt->ulLength;
   psh->cBitsPerPel = (USHORT)t;
-  // 1 bit stays, 2 bits widen to 4, 4 stay, 3 and 5 to 7 unpack to 8.
-  psh->cBitCount = t == 1 ? 1 : t == 2 || t == 4 ? 4 : t <= 8 ? 8 : 24;
-  psh->cColors = t <= 8 ? 1UL << t : 0;
+  psh->cBitCount = cBitCount;
+  // Sample rows of grey are 8-bit grey; the others have a colour a value.
+  psh->cColors = psh->fSampleRows ? (cBitCount == 8 ? 256 : 0) : t <= 8 ? 1UL << t : 0;
   unsigned long long cbRow = ((unsigned long long)ptt->ulWidth * t + 7) / 8;
   unsigned long long cbStride = ((unsigned long long)ptt->ulWidth * psh->cBitCount + 31) / 32 * 4;
   if (cbStride > 0x7FFFFFFFull) return TIFF_NO_BITMAP;
@@ -529,7 +594,10 @@ PCSZ compression_piece(const TIFFTAGS* ptt) {
 USHORT decode_strips(const TIFFTAGS* ptt, PTIFFSTRIP pts) {
   PFNSTRIP pfnStrip = strip_decoder(ptt->usCompression);
   if (!pfnStrip) return TIFF_BAD_COMPRESSION;
-  BOOL fLZW = ptt->usCompression == TIFF_COMPRESSION_LZW;
+  // Sample rows go through the band loop (LZW too), which decodes a row
+  // longer than the bitmap's aside.
+  BOOL fLZW = ptt->usCompression == TIFF_COMPRESSION_LZW && !pts->fSampleRows;
+  PFNTIFFCODEC pfnCodec = pts->fSampleRows ? tile_codec(ptt->usCompression) : nullptr;
   USHORT usStatus = TIFF_OK;
   pts->pds->fReverseBits = ptt->usFillOrder == FILL_ORDER_LOWEST_FIRST;
   ULONG ulRowsBefore = 0;
@@ -545,7 +613,7 @@ USHORT decode_strips(const TIFFTAGS* ptt, PTIFFSTRIP pts) {
     }
     pts->cRows = cRows;
     pts->ulBytePos = 0;
-    usStatus = pfnStrip(pts, &lRowPos);
+    usStatus = pfnCodec ? pfnCodec(pts, BandedRows, &lRowPos) : pfnStrip(pts, &lRowPos);
   }
   pts->pds->fReverseBits = FALSE;
   return usStatus;
@@ -559,7 +627,7 @@ BOOL has_further_image(PDECSTREAM pds, const TIFFTAGS* ptt) {
 // they are made.
 USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMAGEINFO piis,
                    PBITMAPINFO2* ppbmi) {
-  TIFFSHAPE sh;
+  TIFFSHAPE sh{};
   USHORT usStatus = check_tags(ptt, &sh);
   if (usStatus != TIFF_OK) return usStatus;
 
@@ -592,6 +660,16 @@ USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMA
   ts.usPredictor = ptt->usPredictor;
   ts.usCompression = ptt->usCompression;
   ts.ulT4Options = ptt->ulT4Options;
+  ts.fSampleRows = sh.fSampleRows;
+  ts.cSamples = ptt->usSamplesPerPixel;
+  ts.cColorSamples = sh.cColorSamples;
+  ts.cBitsPerSample = ptt->usBitsPerSample;
+  ts.fBigEndian = ptt->fBigEndian;
+  ts.usAlpha = sh.usAlpha;
+  ts.fInvertGrey = ptt->usPhotometric == PHOTOMETRIC_WHITE_IS_ZERO && sh.cBitCount == 24;
+  ts.abBackground[0] = (BYTE)((ULONG)piis->lBackgroundRGB >> 16);
+  ts.abBackground[1] = (BYTE)((ULONG)piis->lBackgroundRGB >> 8);
+  ts.abBackground[2] = (BYTE)piis->lBackgroundRGB;
   usStatus = ptt->fTiled ? decode_tiles(ptt, sh.cBitCount, &ts) : decode_strips(ptt, &ts);
   if (usStatus == TIFF_BAD_COMPRESSION) return usStatus;
   append_type(piis, compression_piece(ptt));
@@ -626,7 +704,9 @@ USHORT LoadTIFFFile(HWND hwndObject, PIMAGEINFO piis) {
   piis->cx = tt.ulWidth;
   piis->cy = tt.ulLength;
   piis->cBitCount = (USHORT)(tt.usSamplesPerPixel * tt.usBitsPerSample);
-  piis->ulColors = 1UL << piis->cBitCount;
+  // The file's bits a pixel, as the label shows them, whatever bitmap they
+  // were made.
+  piis->ulColors = piis->cBitCount > 31 ? 0 : 1UL << piis->cBitCount;
   piis->cPlanes = 1;
   return TIFF_OK;
 }

@@ -2,6 +2,9 @@
 // CCITT and PackBits decoders (through the band writer), and the fix-ups that turn a row as stored in
 // the file into a row of the bitmap.  The codecs themselves are in their own
 // files (see tiff.h).
+#include <cstdlib>
+#include <cstring>
+
 #include "decoders/tiff/tiff.h"
 
 namespace {
@@ -10,6 +13,7 @@ struct strip_rows {
   PTIFFSTRIP pts;
   PFNTIFFROW pfnRow;
   PVOID pvState;
+  PBYTE pbWide;  // the row as decoded, when the file's row is the longer
 };
 
 // A band of the strip's rows, first row of the strip on top; a row that
@@ -17,8 +21,10 @@ struct strip_rows {
 USHORT fill_strip_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
   const strip_rows* psr = static_cast<const strip_rows*>(pv);
   for (ULONG i = 0; i < *pcRows; ++i) {
-    USHORT usStatus = psr->pfnRow(psr->pts, QueryBandRow(pbw, i), psr->pvState);
+    PBYTE pbRow = QueryBandRow(pbw, i);
+    USHORT usStatus = psr->pfnRow(psr->pts, psr->pbWide ? psr->pbWide : pbRow, psr->pvState);
     if (usStatus != TIFF_OK) return usStatus;
+    if (psr->pbWide) memcpy(pbRow, psr->pbWide, psr->pts->cbStride);
   }
   return TIFF_OK;
 }
@@ -32,11 +38,21 @@ USHORT DecodeBandedStrip(PTIFFSTRIP pts, PLONG plRowPos, PFNTIFFROW pfnRow, PVOI
   USHORT usStatus = OpenBands(&bw, &steps, pts->hab, pts->hwndObject, pts->hps, pts->pbmi, pts->cbStride, pts->cRows,
                               0, *plRowPos - 1);
   if (usStatus != TIFF_OK) return usStatus;
-  strip_rows sr = {pts, pfnRow, pvState};
+  strip_rows sr = {pts, pfnRow, pvState, nullptr};
+  // A file row longer than the bitmap's (16-bit samples, alpha) is decoded
+  // aside and its bitmap row copied into the band.
+  if (pts->cbRow > pts->cbStride) {
+    sr.pbWide = (PBYTE)calloc((size_t)pts->cbRow + 8, 1);
+    if (!sr.pbWide) {
+      CloseBands(&bw);
+      return TIFF_NOMEM_STRIP;
+    }
+  }
   usStatus = WriteBands(&bw, fill_strip_band, &sr);
   // The bands set so far stand; the row position is just above the next.
   *plRowPos = bw.lNextScan + 1;
   CloseBands(&bw);
+  free(sr.pbWide);
   return usStatus;
 }
 
@@ -45,8 +61,93 @@ USHORT BandedRows(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv) {
 }
 
 void FinishDecodedRow(PTIFFSTRIP pts, PBYTE pbRow) {
-  if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
+  if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) {
+    if (pts->fSampleRows)
+      UndoSampleDifferencing(pbRow, pts->cx, pts->cSamples, pts->cBitsPerSample, pts->fBigEndian);
+    else
+      UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
+  }
   FINISH_STRIP_ROW(pts, pbRow);
+}
+
+void UndoSampleDifferencing(PBYTE pbRow, ULONG cPels, USHORT cSamples, USHORT cBitsPerSample, BOOL fBigEndian) {
+  ULONG cValues = cPels * cSamples;
+  if (cBitsPerSample == 8) {
+    for (ULONG i = cSamples; i < cValues; ++i) pbRow[i] = (BYTE)(pbRow[i] + pbRow[i - cSamples]);
+    return;
+  }
+  if (cBitsPerSample != 16) return;
+  const int iHigh = fBigEndian ? 0 : 1;
+  for (ULONG i = cSamples; i < cValues; ++i) {
+    PBYTE pb = pbRow + 2 * i;
+    const BYTE* pbLeft = pb - 2 * cSamples;
+    unsigned uSum = ((unsigned)pb[iHigh] << 8 | pb[1 - iHigh]) + ((unsigned)pbLeft[iHigh] << 8 | pbLeft[1 - iHigh]);
+    pb[iHigh] = (BYTE)(uSum >> 8);
+    pb[1 - iHigh] = (BYTE)uSum;
+  }
+}
+
+namespace {
+
+BYTE compose(unsigned uValue, unsigned uAlpha, unsigned uBackground, BOOL fAssociated) {
+  if (fAssociated) {
+    unsigned u = uValue + (uBackground * (255u - uAlpha) + 127u) / 255u;
+    return (BYTE)(u > 255 ? 255 : u);
+  }
+  return (BYTE)((uValue * uAlpha + uBackground * (255u - uAlpha) + 127u) / 255u);
+}
+
+// One pixel of a sample row: its colour samples taken to 8 bits (16-bit
+// samples by their high byte), alpha composed, into pbTo as grey or as blue,
+// green, red.
+void finish_sample_pel(const PTIFFSTRIP pts, const BYTE* pbFrom, PBYTE pbTo) {
+  const unsigned cbSample = pts->cBitsPerSample / 8;
+  const unsigned iHigh = cbSample == 2 && !pts->fBigEndian ? 1 : 0;
+  BYTE ab[4];
+  for (unsigned i = 0; i < pts->cColorSamples && i < 4; ++i) ab[i] = pbFrom[i * cbSample + iHigh];
+  BOOL fRGB = pts->cColorSamples == 3;
+  if (!fRGB) {
+    if (pts->fInvertGrey) ab[0] = (BYTE)(255 - ab[0]);
+    if (pts->usAlpha == TIFF_ALPHA_NONE) {  // grey stays grey
+      pbTo[0] = ab[0];
+      return;
+    }
+    ab[1] = ab[2] = ab[0];
+  }
+  if (pts->usAlpha != TIFF_ALPHA_NONE) {
+    unsigned uAlpha = pbFrom[pts->cColorSamples * cbSample + iHigh];
+    BOOL fAssociated = pts->usAlpha == TIFF_ALPHA_ASSOCIATED;
+    for (unsigned i = 0; i < 3; ++i) ab[i] = compose(ab[i], uAlpha, pts->abBackground[i], fAssociated);
+  }
+  pbTo[0] = ab[2];
+  pbTo[1] = ab[1];
+  pbTo[2] = ab[0];
+}
+
+}  // namespace
+
+void FinishStripRow(PTIFFSTRIP pts, PBYTE pbRow) {
+  if (!pts->fSampleRows) {
+    FinishFileRow(pbRow, pts->cbRow, pts->cBitsPerPel, pts->cx);
+    return;
+  }
+  const ULONG cbFrom = (ULONG)pts->cSamples * pts->cBitsPerSample / 8;
+  const ULONG cbTo = pts->cColorSamples == 1 && pts->usAlpha == TIFF_ALPHA_NONE ? 1 : 3;
+  // In place: forwards when a pixel shrinks, backwards when it grows, so
+  // that no pixel is written over before it is read.
+  if (cbTo <= cbFrom) {
+    for (ULONG i = 0; i < pts->cx; ++i) {
+      BYTE ab[3];
+      finish_sample_pel(pts, pbRow + i * cbFrom, ab);
+      memcpy(pbRow + i * cbTo, ab, cbTo);
+    }
+  } else {
+    for (ULONG i = pts->cx; i-- > 0;) {
+      BYTE ab[3];
+      finish_sample_pel(pts, pbRow + i * cbFrom, ab);
+      memcpy(pbRow + i * cbTo, ab, cbTo);
+    }
+  }
 }
 
 void SwapRedBlue(PBYTE pbRow, ULONG cbRow) {

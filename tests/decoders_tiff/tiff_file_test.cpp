@@ -149,6 +149,40 @@ TEST(TiffFixtures, DecodeToTheExpectedPixels) {
   }
 }
 
+// 16-bit samples and alpha: the bitmap is 8-bit grey or 24-bit, the label
+// keeps the file's bits a pixel; alpha is composed on the background (white
+// here, as DecodeOptions has it).
+TEST(TiffFixtures, SixteenBitSamplesAndAlpha) {
+  const struct {
+    const char* name;
+    const char* type;
+    USHORT cBits;        // the file's bits a pixel
+    USHORT cBitmapBits;  // the bitmap's
+  } cases[] = {
+      {"rgb16_ii", "TIFF II T2", 48, 24},
+      {"rgb16_mm_lzw_hd", "TIFF MM T2 LZW+HD MS", 48, 24},
+      {"rgb16_deflate_hd", "TIFF II T2 Deflate+HD", 48, 24},
+      {"rgb16_tiled_mm", "TIFF MM T2 Tiled", 48, 24},
+      {"grey16_ii", "TIFF II T1", 16, 8},
+      {"grey16_mm_lzw_hd", "TIFF MM T1 LZW+HD", 16, 8},
+      {"rgba8_ii", "TIFF II T2", 32, 24},
+      {"rgba8_assoc_lzw", "TIFF II T2 LZW+HD", 32, 24},
+      {"rgba8_mm_deflate_hd", "TIFF MM T2 Deflate+HD MS", 32, 24},
+      {"greya8_ii", "TIFF II T1", 16, 24},
+      {"greya8_tiled_packbits", "TIFF II T1 PackBits Tiled", 16, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedImage img = DecodeFile(LoadTIFFFile, kData + c.name + ".tif");
+    ASSERT_EQ(img.usStatus, 0);
+    EXPECT_STREQ(img.iis.szType, c.type);
+    EXPECT_EQ(img.iis.cBitCount, c.cBits);
+    EXPECT_EQ(img.iis.ulColors, c.cBits > 31 ? 0 : 1UL << c.cBits);
+    EXPECT_EQ(img.bmih.cBitCount, c.cBitmapBits);
+    EXPECT_EQ(CompareWithPPM(img, kData + "expected/" + c.name + ".ppm"), "");
+  }
+}
+
 // With the palette manager a palette is made for more than two colours, of
 // the source's own colour count.
 TEST(TiffFixtures, PaletteOfTheSourceColours) {
@@ -433,7 +467,11 @@ TEST(TiffStatuses, BadFiles) {
       {"orientation3", grey().Short(274, 3).Build(), 12, false},
       {"zero_samples", grey().Short(277, 0).Build(), 12, false},
       {"zero_bits", grey().Short(258, 0).Build(), 12, false},
-      {"sixteen_bits", grey().Short(258, 16).Build(), 12, false},
+      // 16-bit grey and RGB are read; 16-bit palettes and 12-bit samples not.
+      {"palette_of_sixteen_bits", grey().Short(258, 16).Short(262, 3).Build(), 12, false},
+      {"twelve_bits", grey().Short(258, 12).Build(), 12, false},
+      {"only_extra_samples", grey().Short(338, 2).Build(), 12, false},
+      {"grey_with_two_colour_samples", image(2, 2, 8, 3, 1, 1, px).Short(338, 2).Build(), 12, false},
       {"photometric5", grey().Short(262, 5).Build(), 12, false},
       {"palette_without_map", grey().Short(262, 3).Build(), 14, false},
       // Tiles are read by their own tags, whatever strip tags there are.
