@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -26,8 +27,10 @@
 #include <functional>
 #include <vector>
 
+#include "core/message_dialog.h"
 #include "pmvx/view.h"
 #include "pmvx/win.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -338,6 +341,32 @@ TEST_F(QtControls, AMessageBoxAnswersEnterAndEsc) {
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, dlg_, "The file is not a proper data file.", "PM Vexa", 0, c.flStyle), c.answer)
         << c.flStyle << " " << c.key;
   }
+}
+
+TEST_F(QtControls, TheMessageDialogShowsEveryLineOfALongMessage) {
+  // The dialog measures the lines with the platform's fonts; Qt's label, in
+  // its own, must find room for them in the item the dialog made.
+  RegisterFrameDialogs();
+  std::string text = "The program";
+  for (int i = 0; i < 12; ++i) text += " /opt/tools/editor" + std::to_string(i);
+  text += " of this external tool cannot be found - it may not be installed.";
+  DLGPARMS dp;
+  SetMessageDlgParms(&dp, MSGF_OK, "External Tool Error", text.c_str());
+  HWND msg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MessageDlgProc, NULLHANDLE, IDD_MESSAGE, &dp);
+  ASSERT_TRUE(msg);
+  WinShowWindow(msg, TRUE);
+  QLabel* label = nullptr;
+  ASSERT_TRUE(pump_until([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible())
+        for (QLabel* l : w->findChildren<QLabel*>())
+          if (l->text() == QString::fromStdString(text)) label = l;
+    return label != nullptr;
+  }));
+  EXPECT_TRUE(label->wordWrap());
+  EXPECT_GT(label->height(), 2 * label->fontMetrics().height());
+  EXPECT_LE(label->heightForWidth(label->width()), label->height());
+  WinDestroyWindow(msg);
 }
 
 }  // namespace
