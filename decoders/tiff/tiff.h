@@ -11,6 +11,7 @@
 // Each also hands its rows to whoever asks (a PFNTIFFCODEC), which is how
 // tiff_tiles.cpp decodes the tiles of tiled images.
 //   tiff_packbits.cpp  PackBits (32773)
+// tiff_planes.cpp puts the planes of separate-plane images together.
 // tiff_rows.cpp holds what they share: the band loop of the uncompressed,
 // CCITT and PackBits decoders and the row fix-ups (red and blue exchange,
 // 2-bit widening, horizontal differencing).  tiff_file.cpp reads the file
@@ -67,6 +68,7 @@ typedef struct _TIFFSTRIP {
   USHORT usAlpha;       // TIFF_ALPHA_*: what the first extra sample is
   BOOL fInvertGrey;     // WhiteIsZero grey made RGB
   BYTE abBackground[3]; // alpha is composed on it: red, green, blue
+  BOOL fPlaneRow;       // rows of one plane: the predictor only, one sample a pel
 } TIFFSTRIP, *PTIFFSTRIP;
 
 #define TIFF_ALPHA_NONE 0         // no extra sample, or one that is no alpha
@@ -138,6 +140,21 @@ typedef struct _TIFFTILES {
 // data, or missing from the table, leaves its rows empty; the status is the
 // first tile's fault, or 10, 11, 20 that end the decoding.
 USHORT DecodeTiles(PTIFFSTRIP pts, const TIFFTILES* ptl, PFNTIFFCODEC pfnCodec);
+
+// The strips of separate planes (tiff_planes.cpp).
+typedef struct _TIFFPLANES {
+  ULONG cStrips;            // entries of the offset table
+  const ULONG* aulOffsets;  // StripOffsets: every strip of the first plane, then the second's ...
+  ULONG ulRowsPerStrip;
+  ULONG cyImage;
+} TIFFPLANES;
+
+// Decodes the strips of pts->cSamples planes of 8- or 16-bit samples with
+// pfnCodec and sets the image's rows; pts->cbRow is that of whole pixels.
+// A plane's strip with bad data, or missing from the table, leaves its
+// samples 0; the status is the first such fault, or 10, 11, 20 that end the
+// decoding.
+USHORT DecodePlanarStrips(PTIFFSTRIP pts, const TIFFPLANES* ppl, PFNTIFFCODEC pfnCodec);
 
 // DecodeBandedStrip as a PFNTIFFROWS: pv is the PLONG row position.
 USHORT BandedRows(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv);

@@ -1,5 +1,6 @@
-// LoadTIFFFile: the first image of a TIFF 6.0 file in either byte order, one
-// plane of chunky samples, first row at the top.  This file reads the header,
+// LoadTIFFFile: the first image of a TIFF 6.0 file in either byte order,
+// chunky samples or RGB in separate planes (tiff_planes.cpp), first row at
+// the top.  This file reads the header,
 // the first image file directory and its tags, builds the colour table, the
 // bitmap and the type text, and hands each strip to the strip decoder of its
 // compression (tiff.h lists them), or the tiles of a tiled image to
@@ -15,10 +16,16 @@
 //    TIFF 6.0 stores them (two SHORT strip offsets, a two-entry curve);
 //  - SamplesPerPixel x BitsPerSample of 0, or a pixel size the bitmap cannot
 //    hold (above 8 bits other than 24), several samples a pixel other than
-//    three of 8 bits (a one-sample 24-bit grey image, RGB of 2 bits a
-//    sample), samples that are not unsigned integers (SampleFormat other
-//    than 1), and tiles more than 4,096 pels wider than the image:
-//    "unsupported type" (12);
+//    grey or RGB of 8 or 16 bits with or without extra samples (a one-sample
+//    24-bit grey image, RGB of 2 bits a sample), 16-bit palettes, separate
+//    planes of anything but RGB in strips, samples that are not unsigned
+//    integers (SampleFormat other than 1), and tiles more than 4,096 pels
+//    wider than the image: "unsupported type" (12);
+//  - 16-bit samples are taken to 8 bits by their high byte; grey stays an
+//    8-bit bitmap, RGB and anything with alpha becomes 24-bit; the first
+//    extra sample, when it is alpha (associated or not), is composed on the
+//    slide background, and other extra samples are dropped; the label keeps
+//    the file's bits a pixel;
 //  - a tiled image (TileWidth) is read by its tiles, whatever strip tags it
 //    also carries; without TileLength or TileOffsets it is "not a proper
 //    TIFF file" (3), and tiles the offset table lacks stay empty;
@@ -98,6 +105,9 @@ enum {
 #define PHOTOMETRIC_RGB 2
 #define PHOTOMETRIC_PALETTE 3
 #define PHOTOMETRIC_MASK 4
+
+#define PLANAR_CHUNKY 1
+#define PLANAR_SEPARATE 2
 
 typedef struct _TIFFTAGS {
   ULONG ulWidth;
@@ -386,7 +396,8 @@ USHORT set_shape(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t, USHORT cBitCount);
 // Grey or RGB of 16-bit samples, or with extra samples: made 8-bit grey, or
 // 24-bit where there is colour or alpha to compose.
 BOOL is_sample_rows(const TIFFTAGS* ptt) {
-  return ptt->usBitsPerSample == 16 || (ptt->cExtraSamples > 0 && ptt->usBitsPerSample == 8);
+  return ptt->usBitsPerSample == 16 || (ptt->cExtraSamples > 0 && ptt->usBitsPerSample == 8) ||
+         ptt->usPlanarConfig == PLANAR_SEPARATE;
 }
 
 USHORT check_sample_rows(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t) {
@@ -414,7 +425,15 @@ USHORT check_sample_rows(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t) {
 
 // The checks that come before any handle is made.
 USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
-  if (ptt->usPlanarConfig != 1 || ptt->usOrientation != 1) return TIFF_UNSUPPORTED;
+  if (ptt->usOrientation != 1) return TIFF_UNSUPPORTED;
+  // Separate planes of one sample are the chunky form.
+  if (ptt->usSamplesPerPixel == 1 && ptt->usPlanarConfig == PLANAR_SEPARATE) ptt->usPlanarConfig = PLANAR_CHUNKY;
+  if (ptt->usPlanarConfig != PLANAR_CHUNKY && ptt->usPlanarConfig != PLANAR_SEPARATE) return TIFF_UNSUPPORTED;
+  // Separate planes: RGB (with extra samples or not) of 8 or 16 bits, in strips.
+  if (ptt->usPlanarConfig == PLANAR_SEPARATE &&
+      (ptt->usPhotometric != PHOTOMETRIC_RGB || (ptt->usBitsPerSample != 8 && ptt->usBitsPerSample != 16) ||
+       ptt->fTiled))
+    return TIFF_UNSUPPORTED;
   if (ptt->usSampleFormat != SAMPLE_FORMAT_UNSIGNED) return TIFF_UNSUPPORTED;
   if (ptt->ulWidth == 0 || ptt->ulLength == 0) return TIFF_NOT_TIFF;
   if (ptt->fTiled) {
@@ -619,6 +638,16 @@ USHORT decode_strips(const TIFFTAGS* ptt, PTIFFSTRIP pts) {
   return usStatus;
 }
 
+USHORT decode_planes(const TIFFTAGS* ptt, PTIFFSTRIP pts) {
+  PFNTIFFCODEC pfnCodec = tile_codec(ptt->usCompression);
+  if (!pfnCodec) return TIFF_BAD_COMPRESSION;
+  TIFFPLANES pl = {ptt->cStrips, ptt->aulStripOffsets, ptt->ulRowsPerStrip, ptt->ulLength};
+  pts->pds->fReverseBits = ptt->usFillOrder == FILL_ORDER_LOWEST_FIRST;
+  USHORT usStatus = DecodePlanarStrips(pts, &pl, pfnCodec);
+  pts->pds->fReverseBits = FALSE;
+  return usStatus;
+}
+
 BOOL has_further_image(PDECSTREAM pds, const TIFFTAGS* ptt) {
   return ptt->ulNextIFD != 0 && ptt->ulNextIFD != ptt->ulFirstIFD && ptt->ulNextIFD < pds->cbFile;
 }
@@ -670,13 +699,19 @@ USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMA
   ts.abBackground[0] = (BYTE)((ULONG)piis->lBackgroundRGB >> 16);
   ts.abBackground[1] = (BYTE)((ULONG)piis->lBackgroundRGB >> 8);
   ts.abBackground[2] = (BYTE)piis->lBackgroundRGB;
-  usStatus = ptt->fTiled ? decode_tiles(ptt, sh.cBitCount, &ts) : decode_strips(ptt, &ts);
+  if (ptt->fTiled)
+    usStatus = decode_tiles(ptt, sh.cBitCount, &ts);
+  else if (ptt->usPlanarConfig == PLANAR_SEPARATE)
+    usStatus = decode_planes(ptt, &ts);
+  else
+    usStatus = decode_strips(ptt, &ts);
   if (usStatus == TIFF_BAD_COMPRESSION) return usStatus;
   append_type(piis, compression_piece(ptt));
   if (ptt->fTiled)
     append_type(piis, " Tiled");
-  else if (ptt->cStrips > 1)
+  else if (ptt->cStrips > 1 && ptt->usPlanarConfig == PLANAR_CHUNKY)
     append_type(piis, " MS");
+  if (ptt->usPlanarConfig == PLANAR_SEPARATE) append_type(piis, " Planar");
   if (has_further_image(pds, ptt)) append_type(piis, " (1/M)");
   return usStatus;
 }

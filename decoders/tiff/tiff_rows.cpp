@@ -62,7 +62,9 @@ USHORT BandedRows(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv) {
 
 void FinishDecodedRow(PTIFFSTRIP pts, PBYTE pbRow) {
   if (pts->usPredictor == TIFF_PREDICTOR_HORIZONTAL) {
-    if (pts->fSampleRows)
+    if (pts->fPlaneRow)
+      UndoSampleDifferencing(pbRow, pts->cx, 1, pts->cBitsPerSample, pts->fBigEndian);
+    else if (pts->fSampleRows)
       UndoSampleDifferencing(pbRow, pts->cx, pts->cSamples, pts->cBitsPerSample, pts->fBigEndian);
     else
       UndoHorizontalDifferencing(pbRow, pts->cbRow, pts->cBitsPerPel);
@@ -127,6 +129,7 @@ void finish_sample_pel(const PTIFFSTRIP pts, const BYTE* pbFrom, PBYTE pbTo) {
 }  // namespace
 
 void FinishStripRow(PTIFFSTRIP pts, PBYTE pbRow) {
+  if (pts->fPlaneRow) return;  // finished once the pixels are whole
   if (!pts->fSampleRows) {
     FinishFileRow(pbRow, pts->cbRow, pts->cBitsPerPel, pts->cx);
     return;

@@ -75,3 +75,14 @@ for name in rgba8_ii rgba8_mm_deflate_hd greya8_ii greya8_tiled_packbits; do
   expect_mix "$name"
 done
 expect_flat rgba8_assoc_lzw
+
+# Separate planes (PlanarConfiguration 2), as ImageMagick (-interlace plane)
+# and tiffcp (-p separate; it keeps the planes of a planar file) write them.
+convert "$work/plasma16.ppm" -depth 16 -interlace plane -compress none "$out/planar_rgb16_im.tif"
+tiffcp -B -c lzw:2 -r 8 "$out/planar_rgb16_im.tif" "$out/planar_rgb16_mm_lzw_hd.tif"
+expect_high planar_rgb16_im
+expect_high planar_rgb16_mm_lzw_hd
+convert "$work/plasma16.ppm" -depth 8 -interlace plane -compress zip "$out/planar_rgb8_im.tif"
+tiffcp -p separate -c packbits -r 5 "$out/rgba8_ii.tif" "$out/planar_rgba8_packbits.tif"
+convert "$out/planar_rgb8_im.tif" -depth 8 "ppm:$exp/planar_rgb8_im.ppm"
+expect_mix planar_rgba8_packbits

@@ -149,10 +149,11 @@ TEST(TiffFixtures, DecodeToTheExpectedPixels) {
   }
 }
 
-// 16-bit samples and alpha: the bitmap is 8-bit grey or 24-bit, the label
+// 16-bit samples, alpha and separate planes: the bitmap is 8-bit grey or
+// 24-bit, the label
 // keeps the file's bits a pixel; alpha is composed on the background (white
 // here, as DecodeOptions has it).
-TEST(TiffFixtures, SixteenBitSamplesAndAlpha) {
+TEST(TiffFixtures, SixteenBitSamplesAlphaAndPlanes) {
   const struct {
     const char* name;
     const char* type;
@@ -170,6 +171,10 @@ TEST(TiffFixtures, SixteenBitSamplesAndAlpha) {
       {"rgba8_mm_deflate_hd", "TIFF MM T2 Deflate+HD MS", 32, 24},
       {"greya8_ii", "TIFF II T1", 16, 24},
       {"greya8_tiled_packbits", "TIFF II T1 PackBits Tiled", 16, 24},
+      {"planar_rgb16_im", "TIFF II T2 Planar", 48, 24},
+      {"planar_rgb16_mm_lzw_hd", "TIFF MM T2 LZW+HD Planar", 48, 24},
+      {"planar_rgb8_im", "TIFF II T2 Deflate+HD Planar", 24, 24},
+      {"planar_rgba8_packbits", "TIFF II T2 PackBits Planar", 32, 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,7 +468,10 @@ TEST(TiffStatuses, BadFiles) {
       {"strip_table_past_end", grey().Raw(273, 4, 1000000, 16).Build(), 3, false},
       {"bits_offset_past_end", grey().Raw(258, 3, 3, 0x10000000).Build(), 3, false},
       {"map_past_end", grey().Short(262, 3).Raw(320, 3, 768, 0x10000000).Build(), 3, false},
-      {"planar2", grey().Short(284, 2).Build(), 12, false},
+      // Separate planes are read for RGB in strips.
+      {"planar3", grey().Short(284, 3).Build(), 12, false},
+      {"planar2_tiled", image(2, 2, 8, 3, 2, 1, px).Short(284, 2).Long(322, 16).Long(323, 16).Long(324, 8).Build(),
+       12, false},
       {"orientation3", grey().Short(274, 3).Build(), 12, false},
       {"zero_samples", grey().Short(277, 0).Build(), 12, false},
       {"zero_bits", grey().Short(258, 0).Build(), 12, false},
