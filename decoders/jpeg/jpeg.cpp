@@ -9,7 +9,8 @@
 // fills the result fields and the type text.
 //
 // CMYK and YCCK files (print and scanner workflows) come from the library
-// as CMYK and are made 24-bit here: each of red, green and blue is the
+// as CMYK and are made 24-bit here (ConvertCMYKRow, jpeg_cmyk.h, which the
+// TIFF decoder shares): each of red, green and blue is the
 // complement of its ink times the complement of black, R = (255 - C) x
 // (255 - K) / 255.  Files with an Adobe marker, which is what such files
 // carry, hold the inks inverted (0 is full ink), so there R = C x K / 255.
@@ -24,6 +25,7 @@
 // releases on every path.
 #include "decoders/common/image.h"
 #include "decoders/jpeg/jpeg.h"
+#include "decoders/jpeg/jpeg_cmyk.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -290,22 +292,6 @@ JDIMENSION first_repeated_row(JPEGLOAD* pload) {
   return ullRow < pcinfo->output_height ? (JDIMENSION)ullRow : pcinfo->output_height;
 }
 
-// One CMYK row of the library into one 24-bit scan line (blue, green, red).
-void convert_cmyk_row(const BYTE* pbFrom, PBYTE pbTo, ULONG cx, BOOL fInverted) {
-  for (ULONG x = 0; x < cx; ++x, pbFrom += 4, pbTo += 3) {
-    unsigned c = pbFrom[0], m = pbFrom[1], y = pbFrom[2], k = pbFrom[3];
-    if (!fInverted) {
-      c = 255 - c;
-      m = 255 - m;
-      y = 255 - y;
-      k = 255 - k;
-    }
-    pbTo[0] = (BYTE)((y * k + 127) / 255);
-    pbTo[1] = (BYTE)((m * k + 127) / 255);
-    pbTo[2] = (BYTE)((c * k + 127) / 255);
-  }
-}
-
 // Sets every bitmap row left to the last row read, a band at a time.
 USHORT repeat_last_row(JPEGLOAD* pload) {
   const BANDWRITER* pbw = &pload->bw;
@@ -335,7 +321,7 @@ USHORT fill_batch(void* pv, PBANDWRITER pbw, PULONG pcRows) {
   if (cRead == 0) return JPEG_ERR_DATA;
   if (pload->fCmyk)
     for (JDIMENSION j = 0; j < cRead; ++j)
-      convert_cmyk_row(pload->ppSamples[j], QueryBandRow(pbw, j), pcinfo->output_width, pcinfo->saw_Adobe_marker);
+      ConvertCMYKRow(pload->ppSamples[j], QueryBandRow(pbw, j), pcinfo->output_width, pcinfo->saw_Adobe_marker);
   pload->cLastRead = cRead;
   *pcRows = cRead;
   return JPEG_OK;

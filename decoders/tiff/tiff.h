@@ -62,7 +62,7 @@ typedef struct _TIFFSTRIP {
   // rows are made 8-bit grey or 24-bit here (FinishStripRow).
   BOOL fSampleRows;
   USHORT cSamples;      // samples a pixel, extra samples included
-  USHORT cColorSamples; // 1 grey, 3 RGB
+  USHORT cColorSamples; // 1 grey, 3 RGB, 4 CMYK
   USHORT cBitsPerSample;  // 8 or 16
   BOOL fBigEndian;      // 16-bit samples are stored high byte first (MM)
   USHORT usAlpha;       // TIFF_ALPHA_*: what the first extra sample is

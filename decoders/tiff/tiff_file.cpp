@@ -26,6 +26,9 @@
 //    extra sample, when it is alpha (associated or not), is composed on the
 //    slide background, and other extra samples are dropped; the label keeps
 //    the file's bits a pixel;
+//  - separated images (Photometric 5) of CMYK inks (InkSet 1) are made
+//    24-bit as the JPEG decoder makes CMYK (jpeg_cmyk.h); other ink sets are
+//    unsupported (12);
 //  - a tiled image (TileWidth) is read by its tiles, whatever strip tags it
 //    also carries; without TileLength or TileOffsets it is "not a proper
 //    TIFF file" (3), and tiles the offset table lacks stay empty;
@@ -92,6 +95,7 @@ enum {
   TAG_TILE_WIDTH = 322,
   TAG_TILE_LENGTH = 323,
   TAG_TILE_OFFSETS = 324,
+  TAG_INK_SET = 332,
   TAG_EXTRA_SAMPLES = 338,
   TAG_SAMPLE_FORMAT = 339,
 };
@@ -105,6 +109,8 @@ enum {
 #define PHOTOMETRIC_RGB 2
 #define PHOTOMETRIC_PALETTE 3
 #define PHOTOMETRIC_MASK 4
+#define PHOTOMETRIC_SEPARATED 5
+#define INK_SET_CMYK 1
 
 #define PLANAR_CHUNKY 1
 #define PLANAR_SEPARATE 2
@@ -121,6 +127,7 @@ typedef struct _TIFFTAGS {
   USHORT usPredictor;
   USHORT usFillOrder;
   USHORT usSampleFormat;
+  USHORT usInkSet;
   USHORT cExtraSamples;
   USHORT usExtraSample;       // the first extra sample's meaning
   BOOL fBigEndian;            // MM
@@ -154,6 +161,7 @@ void init_tags(TIFFTAGS* ptt) {
   ptt->usPredictor = TIFF_PREDICTOR_NONE;
   ptt->usFillOrder = 1;
   ptt->usSampleFormat = SAMPLE_FORMAT_UNSIGNED;
+  ptt->usInkSet = INK_SET_CMYK;
 }
 
 void free_tags(TIFFTAGS* ptt) {
@@ -312,6 +320,7 @@ USHORT read_tag(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFT
       ptt->fTiled = TRUE;
       ptt->ulTileWidth = field_number(pto, pbEntry);
       break;
+    case TAG_INK_SET: ptt->usInkSet = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_TILE_LENGTH: ptt->ulTileLength = field_number(pto, pbEntry); break;
     case TAG_TILE_OFFSETS: return read_strip_table(pds, pto, pbEntry, &ptt->cTiles, &ptt->aulTileOffsets);
     // One value a sample; the first stands for all (they differ in no image
@@ -397,7 +406,7 @@ USHORT set_shape(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t, USHORT cBitCount);
 // 24-bit where there is colour or alpha to compose.
 BOOL is_sample_rows(const TIFFTAGS* ptt) {
   return ptt->usBitsPerSample == 16 || (ptt->cExtraSamples > 0 && ptt->usBitsPerSample == 8) ||
-         ptt->usPlanarConfig == PLANAR_SEPARATE;
+         ptt->usPlanarConfig == PLANAR_SEPARATE || ptt->usPhotometric == PHOTOMETRIC_SEPARATED;
 }
 
 USHORT check_sample_rows(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t) {
@@ -411,6 +420,9 @@ USHORT check_sample_rows(TIFFTAGS* ptt, TIFFSHAPE* psh, ULONG t) {
       break;
     case PHOTOMETRIC_RGB:
       if (cColor != 3) return TIFF_UNSUPPORTED;
+      break;
+    case PHOTOMETRIC_SEPARATED:  // CMYK inks only
+      if (cColor != 4 || ptt->usInkSet != INK_SET_CMYK) return TIFF_UNSUPPORTED;
       break;
     default: return TIFF_UNSUPPORTED;  // 16-bit palettes, masks
   }
@@ -431,7 +443,7 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
   if (ptt->usPlanarConfig != PLANAR_CHUNKY && ptt->usPlanarConfig != PLANAR_SEPARATE) return TIFF_UNSUPPORTED;
   // Separate planes: RGB (with extra samples or not) of 8 or 16 bits, in strips.
   if (ptt->usPlanarConfig == PLANAR_SEPARATE &&
-      (ptt->usPhotometric != PHOTOMETRIC_RGB || (ptt->usBitsPerSample != 8 && ptt->usBitsPerSample != 16) ||
+      ((ptt->usPhotometric != PHOTOMETRIC_RGB && ptt->usPhotometric != PHOTOMETRIC_SEPARATED) || (ptt->usBitsPerSample != 8 && ptt->usBitsPerSample != 16) ||
        ptt->fTiled))
     return TIFF_UNSUPPORTED;
   if (ptt->usSampleFormat != SAMPLE_FORMAT_UNSIGNED) return TIFF_UNSUPPORTED;
@@ -521,6 +533,7 @@ USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PRGB2 argb, 
       break;
     case PHOTOMETRIC_RGB:
     case PHOTOMETRIC_MASK:
+    case PHOTOMETRIC_SEPARATED:
       break;
     case PHOTOMETRIC_PALETTE:
       if (!ptt->ausColorMap) return TIFF_NO_COLORMAP;

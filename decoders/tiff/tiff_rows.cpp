@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "decoders/jpeg/jpeg_cmyk.h"
 #include "decoders/tiff/tiff.h"
 
 namespace {
@@ -101,13 +102,20 @@ BYTE compose(unsigned uValue, unsigned uAlpha, unsigned uBackground, BOOL fAssoc
 
 // One pixel of a sample row: its colour samples taken to 8 bits (16-bit
 // samples by their high byte), alpha composed, into pbTo as grey or as blue,
-// green, red.
+// green, red (CMYK made RGB first).
 void finish_sample_pel(const PTIFFSTRIP pts, const BYTE* pbFrom, PBYTE pbTo) {
   const unsigned cbSample = pts->cBitsPerSample / 8;
   const unsigned iHigh = cbSample == 2 && !pts->fBigEndian ? 1 : 0;
-  BYTE ab[4];
+  BYTE ab[4] = {0, 0, 0, 0};
   for (unsigned i = 0; i < pts->cColorSamples && i < 4; ++i) ab[i] = pbFrom[i * cbSample + iHigh];
-  BOOL fRGB = pts->cColorSamples == 3;
+  if (pts->cColorSamples == 4) {  // CMYK
+    BYTE abBGR[3];
+    ConvertCMYKRow(ab, abBGR, 1, FALSE);
+    ab[0] = abBGR[2];
+    ab[2] = abBGR[0];
+    ab[1] = abBGR[1];
+  }
+  BOOL fRGB = pts->cColorSamples >= 3;
   if (!fRGB) {
     if (pts->fInvertGrey) ab[0] = (BYTE)(255 - ab[0]);
     if (pts->usAlpha == TIFF_ALPHA_NONE) {  // grey stays grey

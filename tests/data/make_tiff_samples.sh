@@ -86,3 +86,28 @@ convert "$work/plasma16.ppm" -depth 8 -interlace plane -compress zip "$out/plana
 tiffcp -p separate -c packbits -r 5 "$out/rgba8_ii.tif" "$out/planar_rgba8_packbits.tif"
 convert "$out/planar_rgb8_im.tif" -depth 8 "ppm:$exp/planar_rgb8_im.ppm"
 expect_mix planar_rgba8_packbits
+
+# Separated images of CMYK inks, as ImageMagick (-colorspace cmyk) writes
+# them, and in separate planes by tiffcp.  The expected pixels are
+# ImageMagick's reading of the inks, made red, green and blue as
+# (255 - ink) x (255 - K) / 255 rounded, as the JPEG decoder makes CMYK
+# (libtiff and netpbm cut the fraction off instead, one level darker at most).
+expect_cmyk() {  # name
+  convert "$out/$1.tif" -depth 8 "cmyk:$work/inks"
+  python3 - "$work/inks" "$exp/$1.ppm" "$(identify -format '%w %h' "$out/$1.tif")" <<'PY'
+import sys
+inks = open(sys.argv[1], 'rb').read()
+width, height = sys.argv[3].split()
+rgb = bytearray()
+for i in range(0, len(inks), 4):
+    c, m, y, k = inks[i:i + 4]
+    rgb += bytes(((255 - v) * (255 - k) + 127) // 255 for v in (c, m, y))
+open(sys.argv[2], 'wb').write(b'P6\n%s %s\n255\n' % (width.encode(), height.encode()) + rgb)
+PY
+}
+convert "$work/plasma16.ppm" -depth 8 -colorspace cmyk -compress none "$out/cmyk8_ii.tif"
+tiffcp -B -c lzw:2 -r 4 "$out/cmyk8_ii.tif" "$out/cmyk8_mm_lzw_hd.tif"
+tiffcp -p separate -c zip:2 -r 1000 "$out/cmyk8_ii.tif" "$out/planar_cmyk8_deflate_hd.tif"
+for name in cmyk8_ii cmyk8_mm_lzw_hd planar_cmyk8_deflate_hd; do
+  expect_cmyk "$name"
+done

@@ -149,7 +149,7 @@ TEST(TiffFixtures, DecodeToTheExpectedPixels) {
   }
 }
 
-// 16-bit samples, alpha and separate planes: the bitmap is 8-bit grey or
+// 16-bit samples, alpha, separate planes and CMYK: the bitmap is 8-bit grey or
 // 24-bit, the label
 // keeps the file's bits a pixel; alpha is composed on the background (white
 // here, as DecodeOptions has it).
@@ -175,6 +175,9 @@ TEST(TiffFixtures, SixteenBitSamplesAlphaAndPlanes) {
       {"planar_rgb16_mm_lzw_hd", "TIFF MM T2 LZW+HD Planar", 48, 24},
       {"planar_rgb8_im", "TIFF II T2 Deflate+HD Planar", 24, 24},
       {"planar_rgba8_packbits", "TIFF II T2 PackBits Planar", 32, 24},
+      {"cmyk8_ii", "TIFF II T5", 32, 24},
+      {"cmyk8_mm_lzw_hd", "TIFF MM T5 LZW+HD MS", 32, 24},
+      {"planar_cmyk8_deflate_hd", "TIFF II T5 Deflate+HD Planar", 32, 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -481,6 +484,7 @@ TEST(TiffStatuses, BadFiles) {
       {"only_extra_samples", grey().Short(338, 2).Build(), 12, false},
       {"grey_with_two_colour_samples", image(2, 2, 8, 3, 1, 1, px).Short(338, 2).Build(), 12, false},
       {"photometric5", grey().Short(262, 5).Build(), 12, false},
+      {"cmyk_of_other_inks", image(2, 2, 8, 4, 5, 1, px).Short(332, 2).Build(), 12, false},
       {"palette_without_map", grey().Short(262, 3).Build(), 14, false},
       // Tiles are read by their own tags, whatever strip tags there are.
       {"tiled_with_strips", grey().Long(322, 16).Long(323, 16).Build(), 3, false},
