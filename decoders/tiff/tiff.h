@@ -132,6 +132,7 @@ typedef struct _TIFFTILES {
   ULONG cxImage;
   ULONG cyImage;
   USHORT cBitCount;       // the bitmap's bits a pel
+  BOOL fPlanar;           // separate planes: the first plane's tiles, then the second's ...
 } TIFFTILES;
 
 // Decodes every tile with pfnCodec and places its rows; tiles cut at the
@@ -148,6 +149,24 @@ typedef struct _TIFFPLANES {
   ULONG ulRowsPerStrip;
   ULONG cyImage;
 } TIFFPLANES;
+
+// One piece (strip or tile) of every plane: plane p's is entry
+// p x cPerPlane + iPiece of the offset table.
+typedef struct _TIFFPLANEPIECE {
+  const ULONG* aulOffsets;
+  ULONG cOffsets;
+  ULONG cPerPlane;
+  ULONG iPiece;
+  PBYTE pbPixels;     // cRows rows of whole pixels, cbPixelRow bytes each
+  ULONG cbPixelRow;
+  PBYTE pbPlaneRow;   // room for one row of one plane
+  ULONG cRows;
+} TIFFPLANEPIECE;
+
+// Decodes each plane's piece of pts->cx pels a row into whole pixels (a
+// plane that fails leaves its samples 0): TIFF_OK, the first plane's fault
+// (bad data, data cut short), or a status that ends the decoding.
+USHORT DecodePlanes(PTIFFSTRIP pts, PFNTIFFCODEC pfnCodec, const TIFFPLANEPIECE* ppp);
 
 // Decodes the strips of pts->cSamples planes of 8- or 16-bit samples with
 // pfnCodec and sets the image's rows; pts->cbRow is that of whole pixels.

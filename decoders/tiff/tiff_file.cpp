@@ -18,7 +18,7 @@
 //    hold (above 8 bits other than 24), several samples a pixel other than
 //    grey or RGB of 8 or 16 bits with or without extra samples (a one-sample
 //    24-bit grey image, RGB of 2 bits a sample), 16-bit palettes, separate
-//    planes of anything but RGB in strips, samples that are not unsigned
+//    planes of anything but RGB and CMYK, samples that are not unsigned
 //    integers (SampleFormat other than 1), and tiles more than 4,096 pels
 //    wider than the image: "unsupported type" (12);
 //  - 16-bit samples are taken to 8 bits by their high byte; grey stays an
@@ -441,10 +441,10 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
   // Separate planes of one sample are the chunky form.
   if (ptt->usSamplesPerPixel == 1 && ptt->usPlanarConfig == PLANAR_SEPARATE) ptt->usPlanarConfig = PLANAR_CHUNKY;
   if (ptt->usPlanarConfig != PLANAR_CHUNKY && ptt->usPlanarConfig != PLANAR_SEPARATE) return TIFF_UNSUPPORTED;
-  // Separate planes: RGB (with extra samples or not) of 8 or 16 bits, in strips.
+  // Separate planes: RGB or CMYK (with extra samples or not) of 8 or 16 bits.
   if (ptt->usPlanarConfig == PLANAR_SEPARATE &&
-      ((ptt->usPhotometric != PHOTOMETRIC_RGB && ptt->usPhotometric != PHOTOMETRIC_SEPARATED) || (ptt->usBitsPerSample != 8 && ptt->usBitsPerSample != 16) ||
-       ptt->fTiled))
+      ((ptt->usPhotometric != PHOTOMETRIC_RGB && ptt->usPhotometric != PHOTOMETRIC_SEPARATED) ||
+       (ptt->usBitsPerSample != 8 && ptt->usBitsPerSample != 16)))
     return TIFF_UNSUPPORTED;
   if (ptt->usSampleFormat != SAMPLE_FORMAT_UNSIGNED) return TIFF_UNSUPPORTED;
   if (ptt->ulWidth == 0 || ptt->ulLength == 0) return TIFF_NOT_TIFF;
@@ -583,7 +583,7 @@ USHORT decode_tiles(const TIFFTAGS* ptt, USHORT cBitCount, PTIFFSTRIP pts) {
   PFNTIFFCODEC pfnCodec = tile_codec(ptt->usCompression);
   if (!pfnCodec) return TIFF_BAD_COMPRESSION;
   TIFFTILES tl = {ptt->ulTileWidth, ptt->ulTileLength, ptt->cTiles, ptt->aulTileOffsets,
-                  ptt->ulWidth,     ptt->ulLength,     cBitCount};
+                  ptt->ulWidth,     ptt->ulLength,     cBitCount,         ptt->usPlanarConfig == PLANAR_SEPARATE};
   pts->pds->fReverseBits = ptt->usFillOrder == FILL_ORDER_LOWEST_FIRST;
   USHORT usStatus = DecodeTiles(pts, &tl, pfnCodec);
   pts->pds->fReverseBits = FALSE;

@@ -43,6 +43,37 @@ USHORT pixel_row(PTIFFSTRIP pts, PBYTE pbRow, PVOID pv) {
 
 }  // namespace
 
+USHORT DecodePlanes(PTIFFSTRIP pts, PFNTIFFCODEC pfnCodec, const TIFFPLANEPIECE* ppp) {
+  PLANEBAND pb{};
+  pb.pbPixels = ppp->pbPixels;
+  pb.cbPixelRow = ppp->cbPixelRow;
+  pb.pbPlaneRow = ppp->pbPlaneRow;
+  memset(pb.pbPixels, 0, (size_t)ppp->cRows * pb.cbPixelRow);
+  const ULONG cbRow = pts->cbRow;
+  pts->fPlaneRow = TRUE;
+  pts->cbRow = (ULONG)(((unsigned long long)pts->cx * pts->cBitsPerSample + 7) / 8);
+  USHORT usFault = TIFF_OK;
+  for (USHORT p = 0; p < pts->cSamples; ++p) {
+    unsigned long long ullPiece = (unsigned long long)p * ppp->cPerPlane + ppp->iPiece;
+    USHORT us = TIFF_BAD_DATA;
+    if (ullPiece < ppp->cOffsets && SeekStream(pts->pds, ppp->aulOffsets[ullPiece])) {
+      pb.iPlane = p;
+      pts->cRows = ppp->cRows;
+      pts->ulBytePos = 0;
+      us = pfnCodec(pts, plane_rows, &pb);
+    }
+    if (us == TIFF_BAD_DATA || us == TIFF_PREMATURE_EOF) {
+      if (usFault == TIFF_OK) usFault = us;
+    } else if (us != TIFF_OK) {
+      usFault = us;
+      break;
+    }
+  }
+  pts->fPlaneRow = FALSE;
+  pts->cbRow = cbRow;
+  return usFault;
+}
+
 USHORT DecodePlanarStrips(PTIFFSTRIP pts, const TIFFPLANES* ppl, PFNTIFFCODEC pfnCodec) {
   const ULONG cbSample = pts->cBitsPerSample / 8;
   unsigned long long ullPixelRow = (unsigned long long)pts->cx * cbSample * pts->cSamples;
@@ -60,32 +91,18 @@ USHORT DecodePlanarStrips(PTIFFSTRIP pts, const TIFFPLANES* ppl, PFNTIFFCODEC pf
   const ULONG cPerPlane = (ULONG)(((unsigned long long)ppl->cyImage + ppl->ulRowsPerStrip - 1) / ppl->ulRowsPerStrip);
   USHORT usStatus = TIFF_OK, usFault = TIFF_OK;
   LONG lRowPos = (LONG)ppl->cyImage;
+  pts->cbRow = pb.cbPixelRow;
   for (ULONG s = 0; s < cPerPlane && usStatus == TIFF_OK; ++s) {
     ULONG cRows = ppl->cyImage - s * ppl->ulRowsPerStrip;
     if (cRows > ppl->ulRowsPerStrip) cRows = ppl->ulRowsPerStrip;
-    memset(pb.pbPixels, 0, (size_t)cRows * pb.cbPixelRow);
-    // Each plane's strip, its rows one sample a pixel.
-    pts->fPlaneRow = TRUE;
-    pts->cbRow = (ULONG)pts->cx * cbSample;
-    for (USHORT p = 0; p < pts->cSamples; ++p) {
-      unsigned long long ullStrip = (unsigned long long)p * cPerPlane + s;
-      USHORT us = TIFF_BAD_DATA;
-      if (ullStrip < ppl->cStrips && SeekStream(pts->pds, ppl->aulOffsets[ullStrip])) {
-        pb.iPlane = p;
-        pts->cRows = cRows;
-        pts->ulBytePos = 0;
-        us = pfnCodec(pts, plane_rows, &pb);
-      }
-      if (us == TIFF_BAD_DATA || us == TIFF_PREMATURE_EOF) {
-        if (usFault == TIFF_OK) usFault = us;
-      } else if (us != TIFF_OK) {
-        usStatus = us;
-        break;
-      }
+    TIFFPLANEPIECE pp = {ppl->aulOffsets, ppl->cStrips, cPerPlane, s, pb.pbPixels, pb.cbPixelRow, pb.pbPlaneRow, cRows};
+    USHORT us = DecodePlanes(pts, pfnCodec, &pp);
+    if (us == TIFF_BAD_DATA || us == TIFF_PREMATURE_EOF) {
+      if (usFault == TIFF_OK) usFault = us;
+    } else if (us != TIFF_OK) {
+      usStatus = us;
+      break;
     }
-    pts->fPlaneRow = FALSE;
-    pts->cbRow = pb.cbPixelRow;
-    if (usStatus != TIFF_OK) break;
     pts->cRows = cRows;
     pb.iRow = 0;
     usStatus = DecodeBandedStrip(pts, &lRowPos, pixel_row, &pb);

@@ -20,6 +20,8 @@ struct TILEBAND {
   const TIFFTILES* ptl;
   PFNTIFFCODEC pfnCodec;
   PBYTE pbTileRow;    // one row of a tile, in file form and then the bitmap's
+  PBYTE pbPixels;     // separate planes: a tile's rows as whole pixels
+  ULONG cbPixelRow;
   ULONG iTileRow;     // the row of tiles of the next band
   USHORT usFault;     // the first tile's fault (bad data, data cut short)
   // The tile being decoded.
@@ -60,6 +62,28 @@ USHORT tile_rows(PTIFFSTRIP pts, PFNTIFFROW pfnRow, PVOID pvState, PVOID pv) {
   return TIFF_OK;
 }
 
+unsigned long long tiles_per_plane(const TIFFTILES* ptl, ULONG cAcross) {
+  return (unsigned long long)cAcross * (((unsigned long long)ptl->cyImage + ptl->cyTile - 1) / ptl->cyTile);
+}
+
+// A tile of separate planes: each plane's tile into whole pixels, which are
+// then finished and placed row by row.
+USHORT planar_tile(TILEBAND* ptb, unsigned long long ullTile, ULONG cAcross) {
+  PTIFFSTRIP pts = ptb->pts;
+  const TIFFTILES* ptl = ptb->ptl;
+  unsigned long long ullPerPlane = tiles_per_plane(ptl, cAcross);
+  TIFFPLANEPIECE pp = {ptl->aulOffsets, ptl->cTiles, (ULONG)ullPerPlane, (ULONG)ullTile,
+                       ptb->pbPixels, ptb->cbPixelRow, ptb->pbTileRow, ptb->cRows};
+  USHORT usStatus = DecodePlanes(pts, ptb->pfnCodec, &pp);
+  if (usStatus != TIFF_OK && usStatus != TIFF_BAD_DATA && usStatus != TIFF_PREMATURE_EOF) return usStatus;
+  for (ULONG i = 0; i < ptb->cRows; ++i) {
+    PBYTE pbRow = ptb->pbPixels + (size_t)i * ptb->cbPixelRow;
+    FinishStripRow(pts, pbRow);
+    place_pels(QueryBandRow(ptb->pbw, i), pbRow, ptb->x0, ptb->cPels, ptl->cBitCount);
+  }
+  return usStatus;
+}
+
 // The band of one row of tiles.
 USHORT fill_tile_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
   TILEBAND* ptb = static_cast<TILEBAND*>(pv);
@@ -72,10 +96,13 @@ USHORT fill_tile_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
   for (ULONG iAcross = 0; iAcross < cAcross; ++iAcross) {
     unsigned long long ullTile = (unsigned long long)ptb->iTileRow * cAcross + iAcross;
     if (ullTile >= ptl->cTiles) break;  // the table ends: the rest stays empty
+    if (ptl->fPlanar && ullTile >= tiles_per_plane(ptl, cAcross)) break;
     ptb->x0 = iAcross * ptl->cxTile;
     ptb->cPels = ptl->cxImage - ptb->x0 < ptl->cxTile ? ptl->cxImage - ptb->x0 : ptl->cxTile;
     USHORT usStatus = TIFF_BAD_DATA;  // a tile that lies past the file's end
-    if (SeekStream(pts->pds, ptl->aulOffsets[ullTile])) {
+    if (ptl->fPlanar) {
+      usStatus = planar_tile(ptb, ullTile, cAcross);
+    } else if (SeekStream(pts->pds, ptl->aulOffsets[ullTile])) {
       pts->cRows = ptb->cRows;
       pts->ulBytePos = 0;
       usStatus = ptb->pfnCodec(pts, tile_rows, ptb);
@@ -110,6 +137,16 @@ USHORT DecodeTiles(PTIFFSTRIP pts, const TIFFTILES* ptl, PFNTIFFCODEC pfnCodec) 
   tb.pbTileRow = (PBYTE)calloc((size_t)ullBuffer + 8, 1);
   if (!tb.pbTileRow) return TIFF_NOMEM_STRIP;
   ULONG cBandRows = ptl->cyTile < ptl->cyImage ? ptl->cyTile : ptl->cyImage;
+  if (ptl->fPlanar) {
+    // The pixel rows of a whole tile; their bytes are cbRow (ullRow).
+    tb.cbPixelRow = (ULONG)ullRow;
+    unsigned long long ullPixels = ullRow * cBandRows;
+    tb.pbPixels = ullPixels + 8 > 0x7FFFFFFFull ? nullptr : (PBYTE)calloc((size_t)ullPixels + 8, 1);
+    if (!tb.pbPixels) {
+      free(tb.pbTileRow);
+      return TIFF_NOMEM_STRIP;
+    }
+  }
   BANDWRITER bw;
   USHORT usStatus = OpenBands(&bw, &steps, pts->hab, pts->hwndObject, pts->hps, pts->pbmi, pts->cbStride,
                               ptl->cyImage, cBandRows, (LONG)ptl->cyImage - 1);
@@ -118,5 +155,6 @@ USHORT DecodeTiles(PTIFFSTRIP pts, const TIFFTILES* ptl, PFNTIFFCODEC pfnCodec) 
     CloseBands(&bw);
   }
   free(tb.pbTileRow);
+  free(tb.pbPixels);
   return usStatus != TIFF_OK ? usStatus : tb.usFault;
 }

@@ -111,3 +111,9 @@ tiffcp -p separate -c zip:2 -r 1000 "$out/cmyk8_ii.tif" "$out/planar_cmyk8_defla
 for name in cmyk8_ii cmyk8_mm_lzw_hd planar_cmyk8_deflate_hd; do
   expect_cmyk "$name"
 done
+
+# Tiles of separate planes (tiffcp keeps the planes of a planar file).
+tiffcp -c lzw:2 -t -w 16 -l 16 "$out/planar_rgb16_im.tif" "$out/planar_rgb16_tiled_lzw_hd.tif"
+tiffcp -B -p separate -c none -t -w 16 -l 16 "$out/rgba8_ii.tif" "$out/planar_rgba8_tiled_mm.tif"
+expect_high planar_rgb16_tiled_lzw_hd
+expect_mix planar_rgba8_tiled_mm

@@ -175,6 +175,8 @@ TEST(TiffFixtures, SixteenBitSamplesAlphaAndPlanes) {
       {"planar_rgb16_mm_lzw_hd", "TIFF MM T2 LZW+HD Planar", 48, 24},
       {"planar_rgb8_im", "TIFF II T2 Deflate+HD Planar", 24, 24},
       {"planar_rgba8_packbits", "TIFF II T2 PackBits Planar", 32, 24},
+      {"planar_rgb16_tiled_lzw_hd", "TIFF II T2 LZW+HD Tiled Planar", 48, 24},
+      {"planar_rgba8_tiled_mm", "TIFF MM T2 Tiled Planar", 32, 24},
       {"cmyk8_ii", "TIFF II T5", 32, 24},
       {"cmyk8_mm_lzw_hd", "TIFF MM T5 LZW+HD MS", 32, 24},
       {"planar_cmyk8_deflate_hd", "TIFF II T5 Deflate+HD Planar", 32, 24},
@@ -471,10 +473,9 @@ TEST(TiffStatuses, BadFiles) {
       {"strip_table_past_end", grey().Raw(273, 4, 1000000, 16).Build(), 3, false},
       {"bits_offset_past_end", grey().Raw(258, 3, 3, 0x10000000).Build(), 3, false},
       {"map_past_end", grey().Short(262, 3).Raw(320, 3, 768, 0x10000000).Build(), 3, false},
-      // Separate planes are read for RGB in strips.
+      // Separate planes are read for RGB and CMYK.
       {"planar3", grey().Short(284, 3).Build(), 12, false},
-      {"planar2_tiled", image(2, 2, 8, 3, 2, 1, px).Short(284, 2).Long(322, 16).Long(323, 16).Long(324, 8).Build(),
-       12, false},
+      {"planar2_grey_and_alpha", image(2, 2, 8, 2, 1, 1, px).Short(284, 2).Short(338, 2).Build(), 12, false},
       {"orientation3", grey().Short(274, 3).Build(), 12, false},
       {"zero_samples", grey().Short(277, 0).Build(), 12, false},
       {"zero_bits", grey().Short(258, 0).Build(), 12, false},
