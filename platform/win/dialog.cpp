@@ -387,6 +387,25 @@ bool is_dialog(HWND hwnd, bool* modal, ULONG* id) {
   return true;
 }
 
+void dialog_item_disabled(HWND hwnd) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  if (!focus || (focus != hwnd && !WinIsChild(focus, hwnd))) return;
+  // The dialog the item is in, and the dialog's own child that holds it.
+  HWND item = hwnd, dlg = WinQueryWindow(hwnd, QW_PARENT);
+  while (dlg && dlg != HWND_DESKTOP && !is_dialog(dlg, nullptr, nullptr)) {
+    item = dlg;
+    dlg = WinQueryWindow(dlg, QW_PARENT);
+  }
+  if (!dlg || dlg == HWND_DESKTOP) return;
+  std::vector<DlgItem> items = dialog_items(dlg);
+  int k = tab_target(items, index_of(items, item), false);
+  // A default button that can be pressed is among the items Tab comes to.
+  if (k >= 0)
+    focus_item(items[size_t(k)]);
+  else
+    WinSetFocus(HWND_DESKTOP, dlg);
+}
+
 }  // namespace pmvx::win
 
 using namespace pmvx::win;

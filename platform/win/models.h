@@ -83,6 +83,10 @@ HWND create_dialog_from(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const
                         const std::function<void(HWND)>& prepare);
 // A dialog window: whether it runs modally and its template id.
 bool is_dialog(HWND hwnd, bool* modal, ULONG* id);
+// The keyboard leaves a dialog item that was disabled (or the window inside
+// it that had it): to the next item Tab comes to, else to the dialog itself,
+// so that Enter, Esc, Tab and mnemonics still reach the dialog.  No lock held.
+void dialog_item_disabled(HWND hwnd);
 
 void ensure_frame_model(HWND frame, ULONG flCreate, ULONG idIcon);
 void set_frame_accel(HWND frame, HACCEL haccel);

@@ -239,6 +239,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     // dialog that disabled it gets the clicks.
     HWND cap = WinQueryCapture(HWND_DESKTOP);
     if (cap && (cap == hwnd || WinIsChild(cap, hwnd))) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    // Nor does it keep the keyboard: in a dialog the keyboard moves on.
+    dialog_item_disabled(hwnd);
   }
   if (changed) {
     view_window_changed(hwnd, PMVX_CHANGED_ENABLED);

@@ -119,6 +119,43 @@ TEST_F(DialogKeysTest, KeysWalkTheDialogInOrder) {
   EXPECT_STREQ(text, "u");
 }
 
+// An item that disables itself while it has the keyboard (a button whose
+// work is done) hands the keyboard on in Tab order, and the dialog still
+// answers its keys.
+TEST_F(DialogKeysTest, ADisabledItemHandsTheKeyboardOn) {
+  struct Step {
+    const char* name;
+    ULONG disable;                // the item disabled (0: none)
+    ULONG enable;                 // the item enabled again (0: none)
+    USHORT fs, ch, vk;            // then this key (fs 0: none)
+    ULONG focus;                  // the item with the keyboard afterwards (0: the dialog)
+    std::vector<ULONG> commands;  // what the dialog procedure was told
+  };
+  const Step steps[] = {
+      {"cancel goes grey: Undo takes the keyboard", 2, 0, 0, 0, 0, 3, {}},
+      {"enter still presses the default button", 0, 0, VKEY | KC_CHAR, '\r', VK_NEWLINE, 3, {1}},
+      {"tab goes on from there", 0, 0, VKEY, 0, VK_TAB, 10, {}},
+      {"an item without the keyboard keeps it where it is", 20, 0, 0, 0, 0, 10, {}},
+      {"a radio button: on to the next tab stop after its group", 10, 0, 0, 0, 0, 30, {}},
+      {"the entry field: on to the slider", 30, 0, 0, 0, 0, 40, {}},
+      {"the slider: on to OK", 40, 0, 0, 0, 0, 1, {}},
+      {"OK: past the grey Cancel to Undo", 1, 0, 0, 0, 0, 3, {}},
+      {"Undo: wraps back to the radio buttons left", 3, 0, 0, 0, 0, 11, {}},
+      {"the last radio buttons", 11, 0, 0, 0, 0, 12, {}},
+      {"nothing left: the dialog itself", 12, 0, 0, 0, 0, 0, {}},
+      {"its mnemonics still work", 0, 3, KC_CHAR | KC_ALT, 'u', 0, 0, {3}},
+      {"and Tab finds what can take the keyboard again", 0, 0, VKEY, 0, VK_TAB, 3, {}},
+  };
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, 2));
+  for (const Step& s : steps) {
+    if (s.disable) WinEnableWindow(WinWindowFromID(dlg_, s.disable), FALSE);
+    if (s.enable) WinEnableWindow(WinWindowFromID(dlg_, s.enable), TRUE);
+    if (s.fs) Key(s.fs, s.ch, s.vk);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), s.focus ? WinWindowFromID(dlg_, s.focus) : dlg_) << s.name;
+    EXPECT_EQ(Commands(), s.commands) << s.name;
+  }
+}
+
 struct EscCase {
   const char* name;
   std::vector<DLGITEMDEF> buttons;
