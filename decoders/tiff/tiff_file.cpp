@@ -19,8 +19,9 @@
 //    grey or RGB of 8 or 16 bits with or without extra samples (a one-sample
 //    24-bit grey image, RGB of 2 bits a sample), 16-bit palettes, separate
 //    planes of anything but RGB and CMYK, samples that are not unsigned
-//    integers (SampleFormat other than 1), and tiles more than 4,096 pels
-//    wider than the image: "unsupported type" (12);
+//    integers (SampleFormat other than 1), tiles more than 4,096 pels wider
+//    than the image, and tiles narrower than 16 pels where the image needs
+//    more than 2^24 tile rows: "unsupported type" (12);
 //  - 16-bit samples are taken to 8 bits by their high byte; grey stays an
 //    8-bit bitmap, RGB and anything with alpha becomes 24-bit; the first
 //    extra sample, when it is alpha (associated or not), is composed on the
@@ -452,6 +453,11 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
     if (ptt->ulTileWidth == 0 || ptt->ulTileLength == 0 || ptt->cTiles == 0) return TIFF_NOT_TIFF;
     // Every row decoded is a tile's width, so the width bounds the work.
     if (ptt->ulTileWidth > ptt->ulWidth && ptt->ulTileWidth - ptt->ulWidth > 4096) return TIFF_UNSUPPORTED;
+    // And every tile row is a call of the codec: tiles narrower than TIFF
+    // 6.0's 16 pels cost one for every few pels: a small file of 1-pel tiles
+    // that share their data would keep the work thread for tens of seconds.
+    unsigned long long ullAcross = ((unsigned long long)ptt->ulWidth + ptt->ulTileWidth - 1) / ptt->ulTileWidth;
+    if (ptt->ulTileWidth < 16 && ullAcross * ptt->ulLength > (1ull << 24)) return TIFF_UNSUPPORTED;
   } else if (ptt->cStrips == 0) {
     return TIFF_NOT_TIFF;
   }

@@ -97,6 +97,9 @@ USHORT fill_tile_band(void* pv, PBANDWRITER pbw, PULONG pcRows) {
     unsigned long long ullTile = (unsigned long long)ptb->iTileRow * cAcross + iAcross;
     if (ullTile >= ptl->cTiles) break;  // the table ends: the rest stays empty
     if (ptl->fPlanar && ullTile >= tiles_per_plane(ptl, cAcross)) break;
+    // A row of tall tiles is a long band: a stop is seen between its tiles.
+    USHORT usStop = iAcross > 0 ? PollBands(pbw) : TIFF_OK;
+    if (usStop != TIFF_OK) return usStop;
     ptb->x0 = iAcross * ptl->cxTile;
     ptb->cPels = ptl->cxImage - ptb->x0 < ptl->cxTile ? ptl->cxImage - ptb->x0 : ptl->cxTile;
     USHORT usStatus = TIFF_BAD_DATA;  // a tile that lies past the file's end

@@ -491,6 +491,10 @@ TEST(TiffStatuses, BadFiles) {
       {"tiled_with_strips", grey().Long(322, 16).Long(323, 16).Build(), 3, false},
       {"tiled_without_length", grey().Long(322, 16).Long(324, 8).Build(), 3, false},
       {"tiles_far_wider_than_the_image", grey().Long(322, 8192).Long(323, 16).Long(324, 8).Build(), 12, false},
+      // A codec call for every pel: 32768 x 32768 in tiles of one pel.
+      {"one_pel_tiles_in_a_huge_image",
+       grey().Short(258, 1).Long(256, 32768).Long(257, 32768).Long(322, 1).Long(323, 32768).Long(324, 8).Build(), 12,
+       false},
       {"signed_samples", grey().Short(339, 2).Build(), 12, false},
       {"grey_one_sample_of_24_bits", image(2, 2, 24, 1, 1, 1, px).Build(), 12, false},
       {"rgb_two_bits_a_sample", image(2, 2, 2, 3, 2, 1, px).Build(), 12, false},
