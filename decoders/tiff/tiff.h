@@ -11,6 +11,7 @@
 // Each also hands its rows to whoever asks (a PFNTIFFCODEC), which is how
 // tiff_tiles.cpp decodes the tiles of tiled images.
 //   tiff_packbits.cpp  PackBits (32773)
+//   tiff_jpeg.cpp      JPEG through libjpeg (7), with JPEGTables
 // tiff_planes.cpp puts the planes of separate-plane images together.
 // tiff_rows.cpp holds what they share: the band loop of the uncompressed,
 // CCITT and PackBits decoders and the row fix-ups (red and blue exchange,
@@ -30,6 +31,7 @@
 #define TIFF_COMPRESSION_CCITT_T4 3
 #define TIFF_COMPRESSION_CCITT_T6 4
 #define TIFF_COMPRESSION_LZW 5
+#define TIFF_COMPRESSION_JPEG 7
 #define TIFF_COMPRESSION_DEFLATE 8
 #define TIFF_COMPRESSION_DEFLATE_OLD 32946
 #define TIFF_COMPRESSION_PACKBITS 32773
@@ -69,6 +71,9 @@ typedef struct _TIFFSTRIP {
   BOOL fInvertGrey;     // WhiteIsZero grey made RGB
   BYTE abBackground[3]; // alpha is composed on it: red, green, blue
   BOOL fPlaneRow;       // rows of one plane: the predictor only, one sample a pel
+  const BYTE* pbJPEGTables;  // Compression 7: the JPEGTables datastream, or none
+  ULONG cbJPEGTables;
+  BOOL fJPEGYCbCr;      // Photometric 6: the JPEG data is YCbCr
 } TIFFSTRIP, *PTIFFSTRIP;
 
 #define TIFF_ALPHA_NONE 0         // no extra sample, or one that is no alpha
@@ -97,6 +102,7 @@ USHORT DecodeCCITTStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeLZWStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeFaxStrip(PTIFFSTRIP pts, PLONG plRowPos);
 USHORT DecodeDeflateStrip(PTIFFSTRIP pts, PLONG plRowPos);
+USHORT DecodeJPEGStrip(PTIFFSTRIP pts, PLONG plRowPos);
 
 // One PackBits row of cbRow bytes from the stream: TIFF_OK, or TIFF_BAD_DATA
 // when a run reaches past the row or the file ends inside it.
@@ -122,6 +128,7 @@ USHORT CCITTRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 USHORT DecodeFaxRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 USHORT LZWRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 USHORT DeflateRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
+USHORT JPEGRows(PTIFFSTRIP pts, PFNTIFFROWS pfnRows, PVOID pv);
 
 // The tiles of a tiled image (tiff_tiles.cpp).
 typedef struct _TIFFTILES {

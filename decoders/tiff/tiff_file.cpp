@@ -99,6 +99,7 @@ enum {
   TAG_INK_SET = 332,
   TAG_EXTRA_SAMPLES = 338,
   TAG_SAMPLE_FORMAT = 339,
+  TAG_JPEG_TABLES = 347,
 };
 #define FILL_ORDER_LOWEST_FIRST 2
 #define SAMPLE_FORMAT_UNSIGNED 1
@@ -111,6 +112,7 @@ enum {
 #define PHOTOMETRIC_PALETTE 3
 #define PHOTOMETRIC_MASK 4
 #define PHOTOMETRIC_SEPARATED 5
+#define PHOTOMETRIC_YCBCR 6
 #define INK_SET_CMYK 1
 
 #define PLANAR_CHUNKY 1
@@ -129,6 +131,8 @@ typedef struct _TIFFTAGS {
   USHORT usFillOrder;
   USHORT usSampleFormat;
   USHORT usInkSet;
+  PBYTE pbJPEGTables;
+  ULONG cbJPEGTables;
   USHORT cExtraSamples;
   USHORT usExtraSample;       // the first extra sample's meaning
   BOOL fBigEndian;            // MM
@@ -172,6 +176,8 @@ void free_tags(TIFFTAGS* ptt) {
   ptt->aulTileOffsets = nullptr;
   free(ptt->ausCurve);
   free(ptt->ausColorMap);
+  free(ptt->pbJPEGTables);
+  ptt->pbJPEGTables = nullptr;
   ptt->aulStripOffsets = ptt->aulStripByteCounts = nullptr;
   ptt->ausCurve = ptt->ausColorMap = nullptr;
 }
@@ -321,6 +327,26 @@ USHORT read_tag(PDECSTREAM pds, const TIFFORDER* pto, const BYTE* pbEntry, TIFFT
       ptt->fTiled = TRUE;
       ptt->ulTileWidth = field_number(pto, pbEntry);
       break;
+    case TAG_JPEG_TABLES: {
+      ULONG cb = pto->pfnLong(pbEntry + 4);
+      const BYTE* pbInline;
+      free(ptt->pbJPEGTables);
+      ptt->pbJPEGTables = nullptr;
+      ptt->cbJPEGTables = 0;
+      if (cb == 0) break;
+      if (!seek_values(pds, pto, pbEntry, cb, 1, &pbInline)) return TIFF_NOT_TIFF;
+      PBYTE pb = (PBYTE)malloc(cb);
+      if (!pb) return TIFF_NOMEM_TABLES;
+      if (pbInline)
+        memcpy(pb, pbInline, cb);
+      else if (!ReadStream(pds, pb, cb)) {
+        free(pb);
+        return TIFF_NOT_TIFF;
+      }
+      ptt->pbJPEGTables = pb;
+      ptt->cbJPEGTables = cb;
+      break;
+    }
     case TAG_INK_SET: ptt->usInkSet = pto->pfnFieldShort(pbEntry + 8); break;
     case TAG_TILE_LENGTH: ptt->ulTileLength = field_number(pto, pbEntry); break;
     case TAG_TILE_OFFSETS: return read_strip_table(pds, pto, pbEntry, &ptt->cTiles, &ptt->aulTileOffsets);
@@ -463,6 +489,16 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
   }
   ULONG t = (ULONG)ptt->usSamplesPerPixel * ptt->usBitsPerSample;
   if (t == 0) return TIFF_UNSUPPORTED;
+  // JPEG data: grey or colour of 8-bit samples; YCbCr only there.
+  if (ptt->usCompression == TIFF_COMPRESSION_JPEG) {
+    if ((t != 8 && t != 24) || ptt->usBitsPerSample != 8 || ptt->usPlanarConfig != PLANAR_CHUNKY ||
+        ptt->cExtraSamples != 0)
+      return TIFF_UNSUPPORTED;
+    if (t == 24 && ptt->usPhotometric != PHOTOMETRIC_RGB && ptt->usPhotometric != PHOTOMETRIC_YCBCR)
+      return TIFF_UNSUPPORTED;
+  } else if (ptt->usPhotometric == PHOTOMETRIC_YCBCR) {
+    return TIFF_UNSUPPORTED;
+  }
   if (is_sample_rows(ptt)) return check_sample_rows(ptt, psh, t);
   if (t > 8 && t != 24) return TIFF_UNSUPPORTED;
   // Pixels of several samples are RGB of 8 bits a sample; one sample of 24
@@ -540,6 +576,7 @@ USHORT build_color_table(const TIFFTAGS* ptt, const TIFFSHAPE* psh, PRGB2 argb, 
     case PHOTOMETRIC_RGB:
     case PHOTOMETRIC_MASK:
     case PHOTOMETRIC_SEPARATED:
+    case PHOTOMETRIC_YCBCR:
       break;
     case PHOTOMETRIC_PALETTE:
       if (!ptt->ausColorMap) return TIFF_NO_COLORMAP;
@@ -581,6 +618,7 @@ PFNTIFFCODEC tile_codec(USHORT usCompression) {
     case TIFF_COMPRESSION_DEFLATE:
     case TIFF_COMPRESSION_DEFLATE_OLD: return DeflateRows;
     case TIFF_COMPRESSION_PACKBITS: return PackBitsRows;
+    case TIFF_COMPRESSION_JPEG: return JPEGRows;
     default: return nullptr;
   }
 }
@@ -606,6 +644,7 @@ PFNSTRIP strip_decoder(USHORT usCompression) {
     case TIFF_COMPRESSION_DEFLATE:
     case TIFF_COMPRESSION_DEFLATE_OLD: return DecodeDeflateStrip;
     case TIFF_COMPRESSION_PACKBITS: return DecodePackBitsStrip;
+    case TIFF_COMPRESSION_JPEG: return DecodeJPEGStrip;
     default: return nullptr;
   }
 }
@@ -623,6 +662,7 @@ PCSZ compression_piece(const TIFFTAGS* ptt) {
       if (ptt->usPredictor == TIFF_PREDICTOR_NONE) return " Deflate";
       return ptt->usPredictor == TIFF_PREDICTOR_HORIZONTAL ? " Deflate+HD" : "";
     case TIFF_COMPRESSION_PACKBITS: return " PackBits";
+    case TIFF_COMPRESSION_JPEG: return " JPEG";
     default: return "";
   }
 }
@@ -714,6 +754,9 @@ USHORT build_image(HAB hab, HWND hwndObject, PDECSTREAM pds, TIFFTAGS* ptt, PIMA
   ts.cBitsPerSample = ptt->usBitsPerSample;
   ts.fBigEndian = ptt->fBigEndian;
   ts.usAlpha = sh.usAlpha;
+  ts.pbJPEGTables = ptt->pbJPEGTables;
+  ts.cbJPEGTables = ptt->cbJPEGTables;
+  ts.fJPEGYCbCr = ptt->usPhotometric == PHOTOMETRIC_YCBCR;
   ts.fInvertGrey = ptt->usPhotometric == PHOTOMETRIC_WHITE_IS_ZERO && sh.cBitCount == 24;
   ts.abBackground[0] = (BYTE)((ULONG)piis->lBackgroundRGB >> 16);
   ts.abBackground[1] = (BYTE)((ULONG)piis->lBackgroundRGB >> 8);

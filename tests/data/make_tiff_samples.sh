@@ -117,3 +117,18 @@ tiffcp -c lzw:2 -t -w 16 -l 16 "$out/planar_rgb16_im.tif" "$out/planar_rgb16_til
 tiffcp -B -p separate -c none -t -w 16 -l 16 "$out/rgba8_ii.tif" "$out/planar_rgba8_tiled_mm.tif"
 expect_high planar_rgb16_tiled_lzw_hd
 expect_mix planar_rgba8_tiled_mm
+
+# JPEG (Compression 7): ImageMagick's (RGB) and tiffcp's (YCbCr), with JPEGTables,
+# also grey and in tiles.  The expected pixels are ImageMagick's reading (libtiff
+# with libjpeg, the data made RGB by libjpeg).
+convert "$work/plasma16.ppm" -depth 8 "$work/rgb8.ppm"
+convert "$work/rgb8.ppm" -compress jpeg -quality 90 "$out/jpeg_rgb_im.tif"
+convert "$work/rgb8.ppm" -depth 8 -compress none "$work/rgb8.tif"
+convert "$work/rgb8.ppm" -colorspace gray -depth 8 -compress none "$work/grey8.tif"
+tiffcp -c jpeg:90 -r 16 "$work/rgb8.tif" "$out/jpeg_ycbcr_ms.tif"
+tiffcp -c jpeg:r:90 -r 16 "$work/rgb8.tif" "$out/jpeg_rgb.tif"
+tiffcp -c jpeg:90 -r 16 "$work/grey8.tif" "$out/jpeg_grey.tif"
+tiffcp -c jpeg:90 -t -w 16 -l 16 "$work/rgb8.tif" "$out/jpeg_ycbcr_tiled.tif"
+for name in jpeg_rgb_im jpeg_ycbcr_ms jpeg_rgb jpeg_grey jpeg_ycbcr_tiled; do
+  convert "$out/$name.tif" -depth 8 "ppm:$exp/$name.ppm"
+done

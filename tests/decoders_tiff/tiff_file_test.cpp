@@ -177,6 +177,11 @@ TEST(TiffFixtures, SixteenBitSamplesAlphaAndPlanes) {
       {"planar_rgba8_packbits", "TIFF II T2 PackBits Planar", 32, 24},
       {"planar_rgb16_tiled_lzw_hd", "TIFF II T2 LZW+HD Tiled Planar", 48, 24},
       {"planar_rgba8_tiled_mm", "TIFF MM T2 Tiled Planar", 32, 24},
+      {"jpeg_rgb_im", "TIFF II T2 JPEG", 24, 24},
+      {"jpeg_ycbcr_ms", "TIFF II T6 JPEG MS", 24, 24},
+      {"jpeg_rgb", "TIFF II T2 JPEG MS", 24, 24},
+      {"jpeg_grey", "TIFF II T1 JPEG MS", 8, 8},
+      {"jpeg_ycbcr_tiled", "TIFF II T6 JPEG Tiled", 24, 24},
       {"cmyk8_ii", "TIFF II T5", 32, 24},
       {"cmyk8_mm_lzw_hd", "TIFF MM T5 LZW+HD MS", 32, 24},
       {"planar_cmyk8_deflate_hd", "TIFF II T5 Deflate+HD Planar", 32, 24},
@@ -498,7 +503,10 @@ TEST(TiffStatuses, BadFiles) {
       {"signed_samples", grey().Short(339, 2).Build(), 12, false},
       {"grey_one_sample_of_24_bits", image(2, 2, 24, 1, 1, 1, px).Build(), 12, false},
       {"rgb_two_bits_a_sample", image(2, 2, 2, 3, 2, 1, px).Build(), 12, false},
-      {"compression7", grey().Short(259, 7).Build(), 13, true},
+      // Old-style JPEG (6) is not read; JPEG of TIFF Technical Note 2 (7) is.
+      {"compression6", grey().Short(259, 6).Build(), 13, true},
+      {"jpeg_of_16_bits", image(2, 2, 16, 1, 1, 7, px).Build(), 12, false},
+      {"ycbcr_without_jpeg", image(2, 2, 8, 3, 6, 1, px).Build(), 12, false},
       {"too_wide_for_a_picture", grey().Long(256, 40000).Build(), 7, false},
       {"too_big_for_a_bitmap", image(30000, 30000, 8, 3, 2, 1, px).Build(), 8, false},
   };
