@@ -802,8 +802,9 @@ USHORT LoadTIFFFile(HWND hwndObject, PIMAGEINFO piis) {
   piis->cy = tt.ulLength;
   piis->cBitCount = (USHORT)(tt.usSamplesPerPixel * tt.usBitsPerSample);
   // The file's bits a pixel, as the label shows them, whatever bitmap they
-  // were made.
-  piis->ulColors = piis->cBitCount > 31 ? 0 : 1UL << piis->cBitCount;
+  // were made; 32 bits and more have as many colours as the field holds (0
+  // would read "0 colours" on the label).
+  piis->ulColors = piis->cBitCount > 31 ? 0xFFFFFFFFu : 1UL << piis->cBitCount;
   piis->cPlanes = 1;
   return TIFF_OK;
 }

@@ -192,7 +192,7 @@ TEST(TiffFixtures, SixteenBitSamplesAlphaAndPlanes) {
     ASSERT_EQ(img.usStatus, 0);
     EXPECT_STREQ(img.iis.szType, c.type);
     EXPECT_EQ(img.iis.cBitCount, c.cBits);
-    EXPECT_EQ(img.iis.ulColors, c.cBits > 31 ? 0 : 1UL << c.cBits);
+    EXPECT_EQ(img.iis.ulColors, c.cBits > 31 ? 0xFFFFFFFFu : 1UL << c.cBits);
     EXPECT_EQ(img.bmih.cBitCount, c.cBitmapBits);
     EXPECT_EQ(CompareWithPPM(img, kData + "expected/" + c.name + ".ppm"), "");
   }
