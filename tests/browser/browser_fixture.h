@@ -32,24 +32,13 @@
 #include "pmvx/view.h"
 #include "slides/slidedraw.h"
 #include "support/bmp_file.h"
+#include "support/headless_environment.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
 
-class HeadlessEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char szTemplate[] = "/tmp/pmvx-browser-config-XXXXXX";
-    if (mkdtemp(szTemplate)) {
-      setenv("XDG_CONFIG_HOME", szTemplate, 1);
-      fs::create_directories(fs::path(szTemplate) / "pmvx");
-      std::ofstream(fs::path(szTemplate) / "pmvx" / "settings.ini") << "[PM_ControlPanel]\nLogoDisplayTime=0\n";
-    }
-    PmvxHeadlessInstall();
-  }
-};
-inline const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+inline const ::testing::Environment* const g_env = AddHeadlessEnvironment(HEADLESS_NO_LOGO);
 
 #define WAIT_MS 20000
 

@@ -20,10 +20,18 @@ class HeadlessEnvironment : public ::testing::Environment {
     if (flSetup_ & HEADLESS_RESOURCES) RegisterProgramResources();
   }
 
+  // The private profile goes with the test program (one folder a test
+  // process, so a suite run would otherwise leave hundreds in /tmp).
+  void TearDown() override {
+    std::error_code ec;
+    if (!profile_.empty()) std::filesystem::remove_all(profile_, ec);
+  }
+
  private:
   void make_profile() {
     char szTemplate[] = "/tmp/pmvx-test-config-XXXXXX";
     if (!mkdtemp(szTemplate)) return;
+    profile_ = szTemplate;
     setenv("XDG_CONFIG_HOME", szTemplate, 1);
     std::filesystem::path dir = std::filesystem::path(szTemplate) / "pmvx";
     std::filesystem::create_directories(dir);
@@ -31,6 +39,7 @@ class HeadlessEnvironment : public ::testing::Environment {
   }
 
   unsigned flSetup_;
+  std::filesystem::path profile_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/view/qt/qtview.h"
 #include "pmvx/win.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -24,8 +25,11 @@ class ClipboardAtStart : public ::testing::Test {
     static char name[] = "test_view_qt_clipboard";
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static char runtime[] = "/tmp/pmvx-qtclip-XXXXXX";
-    if (!std::getenv("XDG_RUNTIME_DIR") && mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
+    // A private runtime folder, removed at the end of the suite.
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+      runtime_ = new TempDir("pmvx-qtclip");
+      if (!runtime_->path.empty()) setenv("XDG_RUNTIME_DIR", runtime_->path.c_str(), 1);
+    }
     app_ = new QApplication(argc, argv);
     QGuiApplication::clipboard()->setText(QString::fromUtf8(kText));
     QCoreApplication::processEvents();
@@ -35,12 +39,16 @@ class ClipboardAtStart : public ::testing::Test {
     PmvxQtShutdown();
     delete app_;
     app_ = nullptr;
+    delete runtime_;
+    runtime_ = nullptr;
   }
 
   static QApplication* app_;
+  static TempDir* runtime_;
   static BOOL installed_;
 };
 QApplication* ClipboardAtStart::app_ = nullptr;
+TempDir* ClipboardAtStart::runtime_ = nullptr;
 BOOL ClipboardAtStart::installed_ = FALSE;
 
 std::string platform_text(HAB hab) {

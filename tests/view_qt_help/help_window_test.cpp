@@ -22,6 +22,7 @@
 #include "pmvx/help.h"
 #include "resources/resources.h"
 #include "platform/view/qt/help_window.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -44,8 +45,11 @@ class HelpWindowTest : public ::testing::Test {
     // Offscreen unless told otherwise (the screenshot runs on an X server),
     // with a private runtime folder.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static char runtime[] = "/tmp/pmvx-qthelp-XXXXXX";
-    if (!std::getenv("XDG_RUNTIME_DIR") && mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
+    // A private runtime folder, removed at the end of the suite.
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+      runtime_ = new TempDir("pmvx-qthelp");
+      if (!runtime_->path.empty()) setenv("XDG_RUNTIME_DIR", runtime_->path.c_str(), 1);
+    }
     app_ = new QApplication(argc, argv);
     PmvxSetView(&kView);
     RegisterProgramResources();
@@ -54,6 +58,8 @@ class HelpWindowTest : public ::testing::Test {
     PmvxSetView(nullptr);
     delete app_;
     app_ = nullptr;
+    delete runtime_;
+    runtime_ = nullptr;
   }
   void SetUp() override {
     hab_ = WinInitialize(0);
@@ -99,11 +105,13 @@ class HelpWindowTest : public ::testing::Test {
   }
 
   static QApplication* app_;
+  static TempDir* runtime_;
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
   HWND help_ = NULLHANDLE;
 };
 QApplication* HelpWindowTest::app_ = nullptr;
+TempDir* HelpWindowTest::runtime_ = nullptr;
 
 TEST_F(HelpWindowTest, ShowsPanelsFollowsLinksAndGoesBack) {
   WinSendMsg(help_, HM_DISPLAY_HELP, MPFROMSHORT(110), MPFROMSHORT(HM_RESOURCEID));
