@@ -20,8 +20,9 @@
 //    24-bit grey image, RGB of 2 bits a sample), 16-bit palettes, separate
 //    planes of anything but RGB and CMYK, samples that are not unsigned
 //    integers (SampleFormat other than 1), tiles more than 4,096 pels wider
-//    than the image, and tiles narrower than 16 pels where the image needs
-//    more than 2^24 tile rows: "unsupported type" (12);
+//    than the image, tiles narrower than 16 pels where the image needs
+//    more than 2^24 tile rows, and tiles so tall that a row of them takes
+//    over 256 MiB: "unsupported type" (12);
 //  - 16-bit samples are taken to 8 bits by their high byte; grey stays an
 //    8-bit bitmap, RGB and anything with alpha becomes 24-bit; the first
 //    extra sample, when it is alpha (associated or not), is composed on the
@@ -484,6 +485,13 @@ USHORT check_tags(TIFFTAGS* ptt, TIFFSHAPE* psh) {
     // that share their data would keep the work thread for tens of seconds.
     unsigned long long ullAcross = ((unsigned long long)ptt->ulWidth + ptt->ulTileWidth - 1) / ptt->ulTileWidth;
     if (ptt->ulTileWidth < 16 && ullAcross * ptt->ulLength > (1ull << 24)) return TIFF_UNSUPPORTED;
+    // A row of tiles is decoded into one band of the image's whole width
+    // beside the bitmap: tiles as tall as a huge image (a few bytes of file
+    // can ask for it) would double the memory the image takes.  A band of
+    // up to 256 MiB at three bytes a pel still takes any tile shape a writer
+    // uses for images of common sizes.
+    unsigned long long ullBandRows = ptt->ulTileLength < ptt->ulLength ? ptt->ulTileLength : ptt->ulLength;
+    if (ullBandRows * ptt->ulWidth * 3 > (256ull << 20)) return TIFF_UNSUPPORTED;
   } else if (ptt->cStrips == 0) {
     return TIFF_NOT_TIFF;
   }

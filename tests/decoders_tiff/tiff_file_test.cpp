@@ -500,6 +500,9 @@ TEST(TiffStatuses, BadFiles) {
       {"one_pel_tiles_in_a_huge_image",
        grey().Short(258, 1).Long(256, 32768).Long(257, 32768).Long(322, 1).Long(323, 32768).Long(324, 8).Build(), 12,
        false},
+      // One tile as tall as a 32768 x 32768 image: a band as large as the bitmap.
+      {"one_tile_as_tall_as_a_huge_image",
+       grey().Long(256, 32768).Long(257, 32768).Long(322, 32768).Long(323, 32768).Long(324, 8).Build(), 12, false},
       {"signed_samples", grey().Short(339, 2).Build(), 12, false},
       {"grey_one_sample_of_24_bits", image(2, 2, 24, 1, 1, 1, px).Build(), 12, false},
       {"rgb_two_bits_a_sample", image(2, 2, 2, 3, 2, 1, px).Build(), 12, false},
