@@ -263,6 +263,23 @@ TEST_F(Program, SaveCurrentOptionSettingsAsksFirstAndWritesOnYes) {
   unsetenv("DPATH");
 }
 
+// Runs the Add more files dialog on a thread of its own (with its queue), as
+// the answers set up for it give, and returns its record.
+FILEDLG RunAddFilesFileDlg() {
+  FILEDLG fd{};
+  std::thread([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    fd.cbSize = sizeof fd;
+    fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
+    fd.pfnDlgProc = AddFilesFileDlgProc;
+    EXPECT_NE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }).join();
+  return fd;
+}
+
 // Add more files with a folder that is not there: the dialog says so and
 // stays open for the next answer.
 TEST(FileDialogs, AddMoreFilesRefusesAFolderThatIsNotThere) {
@@ -273,20 +290,9 @@ TEST(FileDialogs, AddMoreFilesRefusesAFolderThatIsNotThere) {
   std::string missing = std::string(szDir) + "/gone/GIF", there = std::string(szDir) + "/GIF";
   PmvxAutoAnswerFileDialog(missing.c_str(), nullptr, nullptr);
   PmvxAutoAnswerFileDialog(there.c_str(), nullptr, nullptr);
-  std::thread([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    static FILEDLG fd;
-    memset(&fd, 0, sizeof fd);
-    fd.cbSize = sizeof fd;
-    fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
-    fd.pfnDlgProc = AddFilesFileDlgProc;
-    EXPECT_NE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
-    EXPECT_EQ(fd.lReturn, DID_OK);
-    EXPECT_EQ(std::string(fd.szFullFile), there);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  }).join();
+  FILEDLG fd = RunAddFilesFileDlg();
+  EXPECT_EQ(fd.lReturn, DID_OK);
+  EXPECT_EQ(std::string(fd.szFullFile), there);
   EXPECT_EQ(PmvxAutoCountEvents(PMVX_EV_DIALOG_SHOWN, IDD_MESSAGE), 1u);
   rmdir(szDir);
 }
@@ -300,19 +306,7 @@ TEST(FileDialogs, AddMoreFilesRefusesAFolderThatCannotBeRead) {
   ASSERT_NE(mkdtemp(szDir), nullptr);
   ASSERT_EQ(chmod(szDir, 0300), 0);
   PmvxAutoAnswerFileDialog((std::string(szDir) + "/GIF").c_str(), nullptr, nullptr);
-  std::thread([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    static FILEDLG fd;
-    memset(&fd, 0, sizeof fd);
-    fd.cbSize = sizeof fd;
-    fd.fl = FDS_SAVEAS_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
-    fd.pfnDlgProc = AddFilesFileDlgProc;
-    EXPECT_NE(WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd), NULLHANDLE);
-    EXPECT_EQ(fd.lReturn, DID_CANCEL);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  }).join();
+  EXPECT_EQ(RunAddFilesFileDlg().lReturn, DID_CANCEL);
   PMVXEVENT ev[16];
   ULONG c = std::min<ULONG>(PmvxAutoQueryEvents(ev, 16), 16);
   std::vector<std::string> said;
