@@ -173,6 +173,25 @@ std::vector<ULONG> read_ppm(const fs::path& path, ULONG* pcx, ULONG* pcy) {
   return v;
 }
 
+// Waits until the browser's client shows the cx x cy pels of want (top row
+// first) at its bottom left; *psWrong tells the first pel that differed.
+bool WaitShows(HWND f, const std::vector<ULONG>& want, ULONG cx, ULONG cy, std::string* psWrong) {
+  return wait([&] {
+    Pels pels = read_pels(client_of(f));
+    if (pels.cx < cx || pels.cy < cy) return false;
+    for (ULONG y = 0; y < cy; y++)
+      for (ULONG x = 0; x < cx; x++)
+        if (pels.at(x, cy - 1 - y) != want[size_t(y) * cx + x]) {
+          char sz[64];
+          snprintf(sz, sizeof sz, "(%lu,%lu) %06lX, want %06lX", (unsigned long)x, (unsigned long)y,
+                   (unsigned long)pels.at(x, cy - 1 - y), (unsigned long)want[size_t(y) * cx + x]);
+          *psWrong = sz;
+          return false;
+        }
+    return true;
+  });
+}
+
 TEST_F(Browser, TheImageShowsItsOwnColoursAtEveryDepth) {
   const char* const aFixtures[] = {"bmp/im_win4.bmp", "bmp/im_win8.bmp", "bmp/im_win8rle.bmp", "bmp/im_win24.bmp"};
   std::string sDir = (dir_ / "pics").string();
@@ -195,20 +214,7 @@ TEST_F(Browser, TheImageShowsItsOwnColoursAtEveryDepth) {
     std::vector<ULONG> want = read_ppm(ppm, &cx, &cy);
     ASSERT_EQ(cx, state_of(f)->cx) << rel;
     std::string sWrong;
-    EXPECT_TRUE(wait([&] {
-      Pels pels = read_pels(client_of(f));
-      if (pels.cx < cx || pels.cy < cy) return false;
-      for (ULONG y = 0; y < cy; y++)
-        for (ULONG x = 0; x < cx; x++)
-          if (pels.at(x, cy - 1 - y) != want[size_t(y) * cx + x]) {
-            char sz[64];
-            snprintf(sz, sizeof sz, "(%lu,%lu) %06lX, want %06lX", (unsigned long)x, (unsigned long)y,
-                     (unsigned long)pels.at(x, cy - 1 - y), (unsigned long)want[size_t(y) * cx + x]);
-            sWrong = sz;
-            return false;
-          }
-      return true;
-    })) << rel << ": " << sWrong;
+    EXPECT_TRUE(WaitShows(f, want, cx, cy, &sWrong)) << rel << ": " << sWrong;
     // The clipboard gets the same colours.
     empty_clipboard();
     ASSERT_TRUE(PmvxAutoChooseMenuItem(f, MI_BR_COPY_OPT));
@@ -268,20 +274,7 @@ TEST_F(Browser, ATwoColourImageShowsItsDarkPartsBlackWhateverItsTableOrder) {
     }
     ASSERT_EQ(cx, state_of(f)->cx) << fx.rel;
     std::string sWrong;
-    EXPECT_TRUE(wait([&] {
-      Pels pels = read_pels(client_of(f));
-      if (pels.cx < cx || pels.cy < cy) return false;
-      for (ULONG y = 0; y < cy; y++)
-        for (ULONG x = 0; x < cx; x++)
-          if (pels.at(x, cy - 1 - y) != want[size_t(y) * cx + x]) {
-            char sz[64];
-            snprintf(sz, sizeof sz, "(%lu,%lu) %06lX, want %06lX", (unsigned long)x, (unsigned long)y,
-                     (unsigned long)pels.at(x, cy - 1 - y), (unsigned long)want[size_t(y) * cx + x]);
-            sWrong = sz;
-            return false;
-          }
-      return true;
-    })) << fx.rel << ": " << sWrong;
+    EXPECT_TRUE(WaitShows(f, want, cx, cy, &sWrong)) << fx.rel << ": " << sWrong;
   }
 }
 

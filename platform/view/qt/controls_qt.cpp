@@ -902,7 +902,7 @@ const ControlType kControls[] = {
 
 }  // namespace
 
-void forward_keys(QWidget* w, HWND hwnd, HWND top, ULONG kind) {
+bool kind_takes_keys(ULONG kind) {
   switch (kind) {
     case PMVX_KIND_BUTTON:
     case PMVX_KIND_ENTRYFIELD:
@@ -911,10 +911,14 @@ void forward_keys(QWidget* w, HWND hwnd, HWND top, ULONG kind) {
     case PMVX_KIND_SPINBUTTON:
     case PMVX_KIND_SLIDER:
     case PMVX_KIND_MLE:
-      break;
+      return true;
     default:
-      return;
+      return false;
   }
+}
+
+void forward_keys(QWidget* w, HWND hwnd, HWND top, ULONG kind) {
+  if (!kind_takes_keys(kind)) return;
   auto* f = new KeyForwarder(hwnd, top, w);
   w->installEventFilter(f);
   for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(f);

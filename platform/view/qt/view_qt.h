@@ -88,6 +88,9 @@ struct ControlType {
 // (title bar, system menu, min/max buttons: the desktop draws those).
 const ControlType* control_type_for(const PMVXWINDOWINFO& info);
 
+// Whether a control of this kind takes the keyboard (buttons, fields, lists,
+// spin buttons, sliders, MLEs; not texts, groups or pictures).
+bool kind_takes_keys(ULONG kind);
 // Sends the keys of a control's widget (and its inner widgets) to its window.
 void forward_keys(QWidget* w, HWND hwnd, HWND top, ULONG kind);
 

@@ -197,20 +197,8 @@ void TopWindow::reconcile(ULONG fl) {
 
 // Whether a control of the window can take the keyboard.
 bool TopWindow::takes_input() const {
-  for (const auto& [h, item] : items_) {
-    switch (item.kind) {
-      case PMVX_KIND_BUTTON:
-      case PMVX_KIND_ENTRYFIELD:
-      case PMVX_KIND_LISTBOX:
-      case PMVX_KIND_COMBOBOX:
-      case PMVX_KIND_SPINBUTTON:
-      case PMVX_KIND_SLIDER:
-      case PMVX_KIND_MLE:
-        return true;
-      default:
-        break;
-    }
-  }
+  for (const auto& [h, item] : items_)
+    if (kind_takes_keys(item.kind)) return true;
   return false;
 }
 
